@@ -1,0 +1,1 @@
+// Anchors the game library so it links even while a subsystem directory is empty.

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a normal build, then the same suite under ASan + UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+JOBS=$(nproc)
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+  (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 300)
+}
+echo "== build and test (release with assertions)"
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DMINDLOFT_SANITIZE=ON

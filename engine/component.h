@@ -1,0 +1,50 @@
+// A behaviour attached to an object, with the engine's lifecycle hooks.
+#pragma once
+#include <string>
+
+#include "engine/object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return go_; }
+  Transform& transform() const;
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Class name as the game names it (dumps, logs); components override it.
+  virtual std::string TypeName() const { return "Component"; }
+
+ protected:
+  // Lifecycle hooks, in the order the engine calls them.
+  virtual void Awake() {}      // once, when the object is first active
+  virtual void OnEnable() {}   // each time it becomes active and enabled
+  virtual void Start() {}      // once, before the first Update
+  virtual void Update() {}     // every frame while active and enabled
+  virtual void OnDisable() {}  // each time it stops being active and enabled
+  virtual void OnDestroy() {}  // once, when destroyed (only if Awake ran)
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* go_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // whether OnEnable ran without a matching OnDisable
+  bool startQueued_ = false;
+  int updateSlot_ = -1;
+};
+
+}  // namespace engine

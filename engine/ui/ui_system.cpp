@@ -1,0 +1,295 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/game_object.h"
+#include "engine/gfx/renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+UISystem* g_current = nullptr;
+// Canvas space (y up, origin at the centre) to reference pixels (y down, origin top-left).
+const gfx::Affine2D kCanvasToScreen{1, 0, 0, -1, 540, 960};
+
+template <class I>
+GameObject* HandlerOf(GameObject* go, I** out = nullptr) {
+  for (GameObject* g = go; g; g = g->parent()) {
+    if (!g->activeInHierarchy()) continue;
+    for (auto& c : g->components()) {
+      if (!c->enabled() || c->IsDestroying()) continue;
+      if (auto* h = dynamic_cast<I*>(c.get())) {
+        if (out) *out = h;
+        return g;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// Calls the handler I on every enabled component of `go` that has it.
+template <class I, class F>
+void Execute(GameObject* go, F call) {
+  if (!go) return;
+  Ref<GameObject> alive(go);
+  std::vector<Ref<Component>> comps;
+  for (auto& c : go->components()) comps.emplace_back(c.get());
+  for (auto& r : comps) {
+    if (!alive) return;
+    Component* c = r.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    if (auto* h = dynamic_cast<I*>(c)) call(h);
+  }
+}
+
+struct Walk {
+  std::vector<std::pair<Canvas*, GameObject*>> canvases;
+};
+}  // namespace
+
+UISystem::UISystem(World& world) : world_(world) {
+  previous_ = g_current;
+  g_current = this;
+  inputHook_ = world.AddPhaseHook(World::Phase::Input, [this] { ProcessInput(); });
+  renderHook_ = world.AddPhaseHook(World::Phase::Render, [this] {
+    LayoutNow();
+    if (renderer_) Render();
+  });
+}
+
+UISystem::~UISystem() {
+  world_.RemovePhaseHook(inputHook_);
+  world_.RemovePhaseHook(renderHook_);
+  if (g_current == this) g_current = previous_;
+}
+
+UISystem& UISystem::Current() {
+  if (!g_current) throw std::logic_error("no interface system exists");
+  return *g_current;
+}
+bool UISystem::HasCurrent() { return g_current != nullptr; }
+
+void UISystem::QueuePointerDown(Vec2 s) { queue_.push_back({Kind::Down, s}); }
+void UISystem::QueuePointerMove(Vec2 s) { queue_.push_back({Kind::Move, s}); }
+void UISystem::QueuePointerUp(Vec2 s) { queue_.push_back({Kind::Up, s}); }
+
+namespace {
+void LayoutTree(GameObject* go) {
+  if (!go->activeInHierarchy()) return;
+  for (auto& c : go->components()) {
+    if (!c->enabled()) continue;
+    if (auto* g = dynamic_cast<GridLayoutGroup*>(c.get())) g->SetLayout();
+    else if (auto* h = dynamic_cast<HorizontalLayoutGroup*>(c.get())) h->SetLayout();
+    else if (auto* v = dynamic_cast<VerticalLayoutGroup*>(c.get())) v->SetLayout();
+  }
+  for (auto& ch : go->children()) LayoutTree(ch.get());
+}
+
+std::vector<std::pair<int, GameObject*>> SortedCanvases(World& w) {
+  std::vector<std::pair<int, GameObject*>> out;
+  for (auto& r : w.roots())
+    if (auto* c = r->GetComponent<Canvas>(); c && r->activeInHierarchy()) out.push_back({c->sortingOrder, r.get()});
+  std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  return out;
+}
+}  // namespace
+
+void UISystem::LayoutNow() {
+  for (auto& [order, root] : SortedCanvases(world_)) LayoutTree(root);
+}
+
+void UISystem::Collect(std::vector<Item>& out) {
+  out.clear();
+  struct Frame {
+    GameObject* go;
+    gfx::Affine2D parent;
+    float alpha;
+    bool blocks;
+    std::optional<gfx::ScreenRect> clip;
+  };
+  std::vector<Frame> stack;
+  for (auto& [order, root] : SortedCanvases(world_)) {
+    stack.push_back({root, {}, 1.f, true, std::nullopt});
+    while (!stack.empty()) {
+      Frame f = stack.back();
+      stack.pop_back();
+      GameObject* go = f.go;
+      if (!go->activeInHierarchy() || go->IsDestroying()) continue;
+      gfx::Affine2D world = f.parent * go->transform().LocalMatrix();
+      if (std::fabs(world.Determinant()) < 1e-9f) continue;  // scaled to nothing: invisible, untappable
+      float alpha = f.alpha;
+      bool blocks = f.blocks;
+      std::optional<gfx::ScreenRect> clip = f.clip;
+      Graphic* graphic = nullptr;
+      for (auto& c : go->components()) {
+        if (!c->enabled() || c->IsDestroying()) continue;
+        if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
+          alpha *= g->alpha();
+          blocks = blocks && g->blocksRaycasts;
+        } else if (!graphic) {
+          graphic = dynamic_cast<Graphic*>(c.get());
+        }
+      }
+      if (graphic) out.push_back({graphic, world, alpha, blocks, clip});
+      if (go->GetComponent<RectMask2D>()) {
+        Rect r = go->transform().rect();
+        gfx::Affine2D m = kCanvasToScreen * world;
+        Vec2 a = m.Apply({r.x, r.y}), b = m.Apply({r.x + r.w, r.y + r.h});
+        gfx::ScreenRect mine{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        clip = clip ? gfx::ScreenRect::Intersect(*clip, mine) : mine;
+      }
+      // Children pushed in reverse so that they pop in tree order.
+      auto& kids = go->children();
+      for (size_t i = kids.size(); i-- > 0;) stack.push_back({kids[i].get(), world, alpha, blocks, clip});
+    }
+  }
+}
+
+void UISystem::Render() {
+  gfx::Renderer& r = *renderer_;
+  r.Clear(clearColor);
+  Collect(items_);
+  float scale = r.PixelScale();
+  auto draw = [&](const Item& it) {
+    if (it.alpha <= 0.001f) return;
+    Rect rc = it.graphic->gameObject()->transform().rect();
+    UIDrawContext ctx;
+    ctx.renderer = &r;
+    ctx.size = {rc.w, rc.h};
+    ctx.alpha = it.alpha;
+    ctx.pixelScale = scale;
+    ctx.toScreen = kCanvasToScreen * it.world * gfx::Affine2D{1, 0, 0, -1, rc.x, rc.y + rc.h};
+    if (auto* sel = it.graphic->gameObject()->GetComponent<Selectable>(); sel && sel->targetGraphic() == it.graphic)
+      ctx.tint = sel->CurrentTint();
+    if (it.clip) r.SetClip(*it.clip); else r.ClearClip();
+    it.graphic->Draw(ctx);
+  };
+  for (auto& it : items_)
+    if (!it.graphic->drawOnTop()) draw(it);
+  for (auto& it : items_)
+    if (it.graphic->drawOnTop()) draw(it);
+  r.ClearClip();
+}
+
+std::vector<RaycastResult> UISystem::RaycastAll(Vec2 p) {
+  LayoutNow();
+  std::vector<Item> items;
+  Collect(items);
+  std::vector<RaycastResult> top, normal;
+  Vec2 screen = CanvasToScreen(p);
+  for (auto& it : items) {
+    Graphic* g = it.graphic;
+    if (!g->raycastTarget() || !it.blocks) continue;
+    if (it.clip && !it.clip->Contains(screen)) continue;
+    auto inv = it.world.Inverse();
+    if (!inv) continue;
+    Vec2 l = inv->Apply(p);
+    Rect rc = g->gameObject()->transform().rect();
+    if (rc.w <= 0 || rc.h <= 0 || !rc.Contains(l)) continue;
+    float u = (l.x - rc.x) / rc.w, v = 1 - (l.y - rc.y) / rc.h;
+    if (!g->HitAt(u, v)) continue;
+    (g->drawOnTop() ? top : normal).push_back({g, g->gameObject()});
+  }
+  std::reverse(top.begin(), top.end());
+  std::reverse(normal.begin(), normal.end());
+  top.insert(top.end(), normal.begin(), normal.end());
+  return top;
+}
+
+gfx::ScreenRect UISystem::ScreenBounds(const GameObject& go) {
+  auto c = go.transform().WorldCorners();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (auto& p : c) {
+    Vec2 s = CanvasToScreen(p);
+    x0 = std::min(x0, s.x);
+    y0 = std::min(y0, s.y);
+    x1 = std::max(x1, s.x);
+    y1 = std::max(y1, s.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool UISystem::IsVisible(const GameObject& go) {
+  if (!go.activeInHierarchy()) return false;
+  if (std::fabs(go.transform().WorldMatrix().Determinant()) < 1e-9f) return false;
+  for (const GameObject* g = &go; g; g = g->parent())
+    if (auto* grp = g->GetComponent<CanvasGroup>(); grp && grp->alpha() <= 0.001f) return false;
+  return true;
+}
+
+void UISystem::ProcessInput() {
+  while (!queue_.empty()) {
+    Event e = queue_.front();
+    queue_.pop_front();
+    Vec2 p = ScreenToCanvas(e.pos);
+    switch (e.kind) {
+      case Kind::Down: Down(p); break;
+      case Kind::Move: Move(p); break;
+      case Kind::Up: Up(p); break;
+    }
+  }
+}
+
+void UISystem::Down(Vec2 p) {
+  if (pressed_) Up(last_);  // a lost release: finish the old press first
+  data_ = PointerEventData{};
+  data_.position = data_.pressPosition = last_ = p;
+  pressed_ = true;
+  auto hits = RaycastAll(p);
+  GameObject* cur = hits.empty() ? nullptr : hits.front().gameObject;
+  data_.pointerCurrentRaycast = cur;
+  data_.eligibleForClick = true;
+  GameObject* press = HandlerOf<IPointerDownHandler>(cur);
+  if (press) Execute<IPointerDownHandler>(press, [&](auto* h) { h->OnPointerDown(data_); });
+  else press = HandlerOf<IPointerClickHandler>(cur);
+  data_.pointerPress = press;
+  data_.pointerDrag = HandlerOf<IDragHandler>(cur);
+}
+
+void UISystem::Move(Vec2 p) {
+  if (!pressed_) {
+    last_ = p;
+    return;
+  }
+  data_.delta = p - last_;
+  data_.position = last_ = p;
+  GameObject* drag = data_.pointerDrag.get();
+  if (drag && !data_.dragging && (p - data_.pressPosition).Length() >= dragThreshold) {
+    data_.dragging = true;
+    Execute<IBeginDragHandler>(drag, [&](auto* h) { h->OnBeginDrag(data_); });
+    if (data_.pointerPress.get() != data_.pointerDrag.get()) {
+      Execute<IPointerUpHandler>(data_.pointerPress.get(), [&](auto* h) { h->OnPointerUp(data_); });
+      data_.eligibleForClick = false;
+      data_.pointerPress = nullptr;
+    }
+  }
+  if (data_.dragging && (drag = data_.pointerDrag.get()))
+    Execute<IDragHandler>(drag, [&](auto* h) { h->OnDrag(data_); });
+}
+
+void UISystem::Up(Vec2 p) {
+  if (!pressed_) return;
+  if (p != last_) Move(p);
+  pressed_ = false;
+  data_.position = p;
+  auto hits = RaycastAll(p);
+  GameObject* cur = hits.empty() ? nullptr : hits.front().gameObject;
+  data_.pointerCurrentRaycast = cur;
+  GameObject* press = data_.pointerPress.get();
+  if (press) {
+    Execute<IPointerUpHandler>(press, [&](auto* h) { h->OnPointerUp(data_); });
+    if (data_.eligibleForClick && HandlerOf<IPointerClickHandler>(cur) == press)
+      Execute<IPointerClickHandler>(press, [&](auto* h) { h->OnPointerClick(data_); });
+  }
+  if (data_.dragging)
+    if (GameObject* drag = data_.pointerDrag.get())
+      Execute<IEndDragHandler>(drag, [&](auto* h) { h->OnEndDrag(data_); });
+  data_ = PointerEventData{};
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// The interface runtime: lays out, draws and ray-casts every canvas, and turns pointer input into
+// tap and drag events.
+#pragma once
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "engine/gfx/affine.h"
+#include "engine/gfx/rects.h"
+#include "engine/ui/event_handlers.h"
+
+namespace engine {
+
+class World;
+class Graphic;
+class GameObject;
+namespace gfx {
+class Renderer;
+}
+
+class UISystem {
+ public:
+  // Hooks itself into the world's input and render phases.
+  explicit UISystem(World& world);
+  ~UISystem();
+  UISystem(const UISystem&) = delete;
+  UISystem& operator=(const UISystem&) = delete;
+  static UISystem& Current();
+  static bool HasCurrent();
+
+  // Drawing goes to this renderer each frame (none: nothing is drawn, input still works).
+  void SetRenderer(gfx::Renderer* r) { renderer_ = r; }
+  gfx::Renderer* renderer() const { return renderer_; }
+  // Background drawn before the canvases.
+  Color clearColor{0.98f, 0.95f, 0.90f, 1};
+
+  // Reference coordinates: 1080 x 1920, origin top-left, y down (what the window and scripts use).
+  static Vec2 ScreenToCanvas(Vec2 screen) { return {screen.x - 540.f, 960.f - screen.y}; }
+  static Vec2 CanvasToScreen(Vec2 canvas) { return {canvas.x + 540.f, 960.f - canvas.y}; }
+
+  // Pointer input in reference coordinates, handled in the next frame's input phase in order.
+  void QueuePointerDown(Vec2 screen);
+  void QueuePointerMove(Vec2 screen);
+  void QueuePointerUp(Vec2 screen);
+  bool pointerDown() const { return pressed_; }
+
+  // Every element under a point (canvas space), topmost first.
+  std::vector<RaycastResult> RaycastAll(Vec2 canvasPoint);
+  // Screen rectangle (reference, y down) of an object's rectangle: its axis-aligned bounds.
+  static gfx::ScreenRect ScreenBounds(const GameObject& go);
+  // Whether the object and its ancestors are active and not scaled to nothing or fully faded.
+  static bool IsVisible(const GameObject& go);
+
+  void LayoutNow();
+  void Render();
+
+  // Drag starts once the pointer has moved this far (reference pixels).
+  float dragThreshold = 10;
+
+ private:
+  struct Item {
+    Graphic* graphic;
+    gfx::Affine2D world;
+    float alpha;
+    bool blocks;
+    std::optional<gfx::ScreenRect> clip;
+  };
+  void Collect(std::vector<Item>& out);
+  void ProcessInput();
+  void Down(Vec2 p);
+  void Move(Vec2 p);
+  void Up(Vec2 p);
+
+  enum class Kind { Down, Move, Up };
+  struct Event {
+    Kind kind;
+    Vec2 pos;
+  };
+  World& world_;
+  gfx::Renderer* renderer_ = nullptr;
+  std::deque<Event> queue_;
+  PointerEventData data_;
+  bool pressed_ = false;
+  Vec2 last_;
+  int inputHook_ = 0, renderHook_ = 0;
+  UISystem* previous_ = nullptr;
+  std::vector<Item> items_;  // reused between frames
+};
+
+}  // namespace engine

@@ -1,0 +1,187 @@
+// Interface ray casts, taps versus drags, buttons, toggles and layouts, without a renderer.
+#include <gtest/gtest.h>
+
+#include "engine/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
+#include "engine/world.h"
+
+using namespace engine;
+
+namespace {
+class UITest : public ::testing::Test {
+ protected:
+  UITest() : ui(world) {
+    canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+  }
+  GameObject* Box(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size) {
+    auto* go = GameObject::Create(name, parent);
+    go->transform().SetSizeDelta(size);
+    go->transform().SetAnchoredPosition(pos);
+    go->AddComponent<Image>();
+    return go;
+  }
+  std::vector<std::string> Names(Vec2 canvasPoint) {
+    std::vector<std::string> out;
+    for (auto& h : ui.RaycastAll(canvasPoint)) out.push_back(h.gameObject->name());
+    return out;
+  }
+  void Tap(Vec2 screen) {
+    ui.QueuePointerDown(screen);
+    world.Step(0.016f);
+    ui.QueuePointerUp(screen);
+    world.Step(0.016f);
+  }
+  World world;
+  UISystem ui;
+  GameObject* canvas;
+};
+
+struct DragProbe : Component, IBeginDragHandler, IDragHandler, IEndDragHandler {
+  std::vector<std::string> events;
+  Vec2 moved;
+  void OnBeginDrag(PointerEventData&) override { events.push_back("begin"); }
+  void OnDrag(PointerEventData& e) override {
+    events.push_back("drag");
+    moved = moved + e.delta;
+  }
+  void OnEndDrag(PointerEventData&) override { events.push_back("end"); }
+};
+}  // namespace
+
+TEST_F(UITest, RaycastReturnsEveryHitTopmostFirst) {
+  auto* back = Box("back", canvas, {0, 0}, {400, 400});
+  Box("front", back, {50, 0}, {100, 100});
+  Box("other", canvas, {300, 300}, {50, 50});
+  EXPECT_EQ(Names({50, 0}), (std::vector<std::string>{"front", "back"}));
+  EXPECT_EQ(Names({-150, 0}), (std::vector<std::string>{"back"}));
+  EXPECT_TRUE(Names({500, -900}).empty());
+}
+
+TEST_F(UITest, InactiveScaledToZeroAndNonTargetsAreNotHit) {
+  auto* a = Box("a", canvas, {0, 0}, {100, 100});
+  auto* b = Box("b", canvas, {0, 0}, {100, 100});
+  auto* c = Box("c", canvas, {0, 0}, {100, 100});
+  b->SetActive(false);
+  c->transform().SetLocalScale({0, 0, 0});
+  EXPECT_EQ(Names({0, 0}), (std::vector<std::string>{"a"}));
+  a->GetComponent<Image>()->SetRaycastTarget(false);
+  EXPECT_TRUE(Names({0, 0}).empty());
+  c->transform().SetLocalScale({1, 1, 1});
+  EXPECT_EQ(Names({0, 0}), (std::vector<std::string>{"c"}));
+}
+
+TEST_F(UITest, RotatedAndScaledElementsHitTheirOwnShape) {
+  auto* r = Box("r", canvas, {0, 0}, {200, 20});
+  r->transform().SetLocalEulerAngles({0, 0, 90});
+  EXPECT_EQ(Names({0, 90}), (std::vector<std::string>{"r"}));
+  EXPECT_TRUE(Names({90, 0}).empty());
+}
+
+TEST_F(UITest, AlphaThresholdIgnoresTransparentPixels) {
+  // 2x1 picture: left pixel transparent, right opaque.
+  uint8_t px[8] = {255, 0, 0, 0, 255, 0, 0, 255};
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = gfx::Texture::FromRGBA(2, 1, px);
+  sprite->size = {2, 1};
+  auto* go = Box("pic", canvas, {0, 0}, {200, 100});
+  auto* img = go->GetComponent<Image>();
+  img->SetSprite(sprite);
+  EXPECT_EQ(Names({-50, 0}).size(), 1u);
+  img->SetAlphaHitTestMinimumThreshold(0.5f);
+  EXPECT_TRUE(Names({-50, 0}).empty());
+  EXPECT_EQ(Names({50, 0}).size(), 1u);
+}
+
+TEST_F(UITest, TapClicksButtonOnceAndNotWhenInteractableOff) {
+  auto* go = Box("btn", canvas, {0, 0}, {200, 100});
+  auto* btn = go->AddComponent<Button>();
+  int clicks = 0;
+  btn->onClick.Add([&] { ++clicks; });
+  Tap({540, 960});
+  EXPECT_EQ(clicks, 1);
+  btn->SetInteractable(false);
+  Tap({540, 960});
+  EXPECT_EQ(clicks, 1);
+  btn->SetInteractable(true);
+  auto* group = canvas->AddComponent<CanvasGroup>();
+  group->interactable = false;
+  Tap({540, 960});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UITest, ReleaseElsewhereIsNoTap) {
+  auto* go = Box("btn", canvas, {0, 0}, {200, 100});
+  int clicks = 0;
+  go->AddComponent<Button>()->onClick.Add([&] { ++clicks; });
+  ui.QueuePointerDown({540, 960});
+  ui.QueuePointerUp({540, 1500});
+  world.Step(0.016f);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(UITest, DragOverAButtonGoesToTheDragHandlerNotTheButton) {
+  auto* list = Box("list", canvas, {0, 0}, {600, 600});
+  auto* probe = list->AddComponent<DragProbe>();
+  auto* go = Box("btn", list, {0, 0}, {200, 100});
+  int clicks = 0;
+  go->AddComponent<Button>()->onClick.Add([&] { ++clicks; });
+  ui.QueuePointerDown({540, 960});
+  ui.QueuePointerMove({540, 940});
+  ui.QueuePointerMove({540, 900});
+  ui.QueuePointerUp({540, 900});
+  world.Step(0.016f);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(probe->events, (std::vector<std::string>{"begin", "drag", "drag", "end"}));
+  EXPECT_FLOAT_EQ(probe->moved.y, 60);  // screen up is canvas +y
+  // A small wobble stays a tap.
+  ui.QueuePointerDown({540, 960});
+  ui.QueuePointerMove({543, 962});
+  ui.QueuePointerUp({543, 962});
+  world.Step(0.016f);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UITest, ToggleFlipsAndNotifies) {
+  auto* go = Box("t", canvas, {0, 0}, {100, 100});
+  auto* check = GameObject::Create("check", go);
+  auto* t = go->AddComponent<Toggle>();
+  t->SetGraphic(check);
+  std::vector<bool> seen;
+  t->onValueChanged.Add([&](bool v) { seen.push_back(v); });
+  Tap({540, 960});
+  Tap({540, 960});
+  EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(check->activeSelf());
+}
+
+TEST_F(UITest, GridAndHorizontalLayouts) {
+  auto* grid = GameObject::Create("grid", canvas);
+  grid->transform().SetSizeDelta({300, 300});
+  auto* g = grid->AddComponent<GridLayoutGroup>();
+  g->cellSize = {100, 50};
+  g->spacing = {10, 20};
+  g->constraintCount = 2;
+  std::vector<GameObject*> cells;
+  for (int i = 0; i < 3; ++i) cells.push_back(GameObject::Create("c" + std::to_string(i), grid));
+  cells[1]->SetActive(false);  // inactive children take no cell
+  ui.LayoutNow();
+  EXPECT_FLOAT_EQ(cells[0]->transform().localPosition().x, -150 + 50);
+  EXPECT_FLOAT_EQ(cells[0]->transform().localPosition().y, 150 - 25);
+  EXPECT_FLOAT_EQ(cells[2]->transform().localPosition().x, -150 + 160);
+  EXPECT_FLOAT_EQ(cells[2]->transform().size().y, 50);
+
+  auto* row = GameObject::Create("row", canvas);
+  row->transform().SetSizeDelta({500, 100});
+  row->AddComponent<HorizontalLayoutGroup>()->spacing = 20;
+  auto* a = GameObject::Create("a", row);
+  a->transform().SetSizeDelta({100, 40});
+  auto* b = GameObject::Create("b", row);
+  b->transform().SetSizeDelta({60, 40});
+  ui.LayoutNow();
+  EXPECT_FLOAT_EQ(a->transform().localPosition().x, -90 + 50);  // row of 180 centred
+  EXPECT_FLOAT_EQ(b->transform().localPosition().x, -90 + 120 + 30);
+}

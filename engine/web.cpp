@@ -1,0 +1,403 @@
+// Web requests on libcurl: the blocking download, the background worker, reachability.
+#include "engine/web.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <net/if_arp.h>
+#include <netpacket/packet.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace engine {
+namespace {
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// One curl transfer and where its body goes: a file (downloads) or memory (GetAsync).
+struct Transfer {
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  char errbuf[CURL_ERROR_SIZE] = {};
+  std::FILE* file = nullptr;
+  std::string body;
+  int64_t maxBytes = 0;
+  int64_t received = 0;
+  bool overLimit = false;
+  bool writeFailed = false;
+  int writeErrno = 0;
+  const Web::Progress* progress = nullptr;
+  float lastProgress = -1.f;
+  std::exception_ptr progressError;
+
+  Transfer() = default;
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+  }
+
+  static size_t OnBody(char* data, size_t size, size_t count, void* userdata) {
+    auto* t = static_cast<Transfer*>(userdata);
+    const size_t len = size * count;
+    if (t->maxBytes > 0 && t->received + static_cast<int64_t>(len) > t->maxBytes) {
+      t->overLimit = true;
+      return 0;  // anything but len aborts the transfer
+    }
+    if (t->file) {
+      if (std::fwrite(data, 1, len, t->file) != len) {
+        t->writeFailed = true;
+        t->writeErrno = errno;
+        return 0;
+      }
+    } else {
+      t->body.append(data, len);
+    }
+    t->received += static_cast<int64_t>(len);
+    return len;
+  }
+
+  static int OnProgress(void* userdata, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(userdata);
+    if (!t->progress || !*t->progress || total <= 0) return 0;
+    // Only the body of a good answer counts; an error page or a redirect is not the file.
+    long status = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status >= 300) return 0;
+    float p = std::min(1.f, static_cast<float>(now) / static_cast<float>(total));
+    if (p <= t->lastProgress) return 0;
+    t->lastProgress = p;
+    try {
+      (*t->progress)(p);
+    } catch (...) {
+      // Never let an exception unwind through curl's C frames: stop and rethrow later.
+      t->progressError = std::current_exception();
+      return 1;
+    }
+    return 0;
+  }
+
+  // False (with `error`) when curl cannot start a transfer at all.
+  bool Setup(const std::string& url, double timeoutSeconds, int64_t limit, bool formContentType, std::string& error) {
+    GlobalInit();
+    easy = curl_easy_init();
+    if (!easy) {
+      error = "cannot start a transfer";
+      return false;
+    }
+    maxBytes = limit;
+    if (formContentType) headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+    headers = curl_slist_append(headers, "Expect:");  // no 100-continue handshake
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // required with threads
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mindloft");
+    if (timeoutSeconds > 0)
+      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(std::lround(timeoutSeconds * 1000))));
+    // Refuses an answer whose announced length is too long; OnBody catches the rest.
+    if (limit > 0) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    if (progress) {
+      curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+      curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    }
+    return true;
+  }
+
+  WebResult Finish(CURLcode rc) {
+    WebResult r;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.httpStatus);
+    if (overLimit || rc == CURLE_FILESIZE_EXCEEDED)
+      r.error = "answer larger than the limit of " + std::to_string(maxBytes) + " bytes";
+    else if (writeFailed)
+      r.error = std::string("cannot write the file: ") + std::strerror(writeErrno);
+    else if (rc != CURLE_OK)
+      r.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+    else if (r.httpStatus < 200 || r.httpStatus >= 300)
+      r.error = "HTTP status " + std::to_string(r.httpStatus);
+    else
+      r.ok = true;
+    return r;
+  }
+};
+
+// Writes out and closes the temporary file; false when the data did not reach the disk.
+bool CloseSynced(std::FILE* f) {
+  bool ok = std::fflush(f) == 0;
+  ok = fsync(fileno(f)) == 0 && ok;
+  return std::fclose(f) == 0 && ok;
+}
+
+bool HasOwner(const std::weak_ptr<void>& owner) {
+  // An expired owner still shares its control block; only a never-set one is "no owner".
+  std::weak_ptr<void> none;
+  return owner.owner_before(none) || none.owner_before(owner);
+}
+
+struct AsyncJob {
+  Transfer transfer;
+  Web::Callback callback;
+  std::weak_ptr<void> owner;
+  bool hasOwner = false;
+  WebResult result;
+};
+
+// One background thread drives every GetAsync through a curl multi handle; finished jobs
+// wait in `done_` until the main thread pumps them.
+class Worker {
+ public:
+  Worker() {
+    GlobalInit();
+    multi_ = curl_multi_init();
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Worker() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    thread_.join();
+    curl_multi_cleanup(multi_);
+  }
+
+  void Add(std::unique_ptr<AsyncJob> job) {
+    pending_++;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      incoming_.push_back(std::move(job));
+    }
+    curl_multi_wakeup(multi_);  // the one multi call that is safe from another thread
+  }
+
+  // A job that never reached curl is finished at once with its error.
+  void AddFailed(std::unique_ptr<AsyncJob> job) {
+    pending_++;
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_.push_back(std::move(job));
+    doneCv_.notify_all();
+  }
+
+  int Pump() {
+    size_t count;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      count = done_.size();  // jobs finishing during this pump wait for the next one
+    }
+    int delivered = 0;
+    for (size_t i = 0; i < count; ++i) {
+      std::unique_ptr<AsyncJob> job;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (done_.empty()) break;
+        job = std::move(done_.front());
+        done_.pop_front();
+      }
+      pending_--;
+      if (job->hasOwner && job->owner.expired()) continue;
+      if (job->callback) {
+        job->callback(job->result);
+        ++delivered;
+      }
+    }
+    return delivered;
+  }
+
+  int Pending() const { return pending_; }
+
+  bool WaitDone(double seconds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return doneCv_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return !done_.empty(); });
+  }
+
+ private:
+  void Run() {
+    std::map<CURL*, std::unique_ptr<AsyncJob>> active;
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stop_) break;
+        for (auto& job : incoming_) {
+          CURL* easy = job->transfer.easy;
+          curl_multi_add_handle(multi_, easy);
+          active[easy] = std::move(job);
+        }
+        incoming_.clear();
+      }
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        auto it = active.find(msg->easy_handle);
+        if (it == active.end()) continue;
+        std::unique_ptr<AsyncJob> job = std::move(it->second);
+        active.erase(it);
+        curl_multi_remove_handle(multi_, job->transfer.easy);
+        job->result = job->transfer.Finish(msg->data.result);
+        if (msg->data.result == CURLE_OK) job->result.body = std::move(job->transfer.body);
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.push_back(std::move(job));
+        doneCv_.notify_all();
+      }
+      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [easy, job] : active) curl_multi_remove_handle(multi_, easy);
+  }
+
+  CURLM* multi_ = nullptr;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable doneCv_;
+  bool stop_ = false;
+  std::deque<std::unique_ptr<AsyncJob>> incoming_;
+  std::deque<std::unique_ptr<AsyncJob>> done_;
+  std::atomic<int> pending_{0};
+};
+
+Worker& TheWorker() {
+  static Worker worker;
+  return worker;
+}
+
+}  // namespace
+
+WebResult Web::DownloadFile(const std::string& url, const std::string& path, double timeoutSeconds,
+                            const Progress& progress, int64_t maxBytes) {
+  namespace fs = std::filesystem;
+  WebResult r;
+  if (path.empty()) {
+    r.error = "no file path given";
+    return r;
+  }
+  std::error_code ec;
+  fs::path target(path);
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  if (ec) {
+    r.error = "cannot create folder " + target.parent_path().string() + ": " + ec.message();
+    return r;
+  }
+  std::string temp = path + ".part-XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    r.error = "cannot create temporary file beside " + path + ": " + std::strerror(errno);
+    return r;
+  }
+  Transfer t;
+  t.file = fdopen(fd, "wb");
+  if (!t.file) {
+    close(fd);
+    std::remove(temp.c_str());
+    r.error = std::string("cannot open temporary file: ") + std::strerror(errno);
+    return r;
+  }
+  if (progress) t.progress = &progress;
+  if (!t.Setup(url, timeoutSeconds, maxBytes, true, r.error)) {
+    std::fclose(t.file);
+    std::remove(temp.c_str());
+    return r;
+  }
+  CURLcode rc = curl_easy_perform(t.easy);
+  r = t.Finish(rc);
+  // Synced before the rename, so that after a crash the path holds the old or the new file.
+  bool written = r.ok ? CloseSynced(t.file) : (std::fclose(t.file), true);
+  t.file = nullptr;
+  if (r.ok && !written) {
+    r.ok = false;
+    r.error = std::string("cannot write the file: ") + std::strerror(errno);
+  }
+  if (r.ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    r.ok = false;
+    r.error = "cannot move the download to " + path + ": " + std::strerror(errno);
+  }
+  if (!r.ok) std::remove(temp.c_str());
+  if (t.progressError) std::rethrow_exception(t.progressError);
+  if (r.ok && progress && t.lastProgress < 1.f) progress(1.f);
+  return r;
+}
+
+void Web::GetAsync(const std::string& url, double timeoutSeconds, Callback callback, std::weak_ptr<void> owner,
+                   int64_t maxBytes) {
+  auto job = std::make_unique<AsyncJob>();
+  job->callback = std::move(callback);
+  job->hasOwner = HasOwner(owner);
+  job->owner = std::move(owner);
+  if (!job->transfer.Setup(url, timeoutSeconds, maxBytes, false, job->result.error)) {
+    TheWorker().AddFailed(std::move(job));
+    return;
+  }
+  TheWorker().Add(std::move(job));
+}
+
+int Web::PumpCompleted() { return TheWorker().Pump(); }
+int Web::Pending() { return TheWorker().Pending(); }
+bool Web::WaitForCompleted(double timeoutSeconds) { return TheWorker().WaitDone(timeoutSeconds); }
+
+std::vector<NetInterface> Web::Interfaces() {
+  std::vector<NetInterface> out;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return out;
+  auto find = [&](const char* name) -> NetInterface& {
+    for (auto& i : out)
+      if (i.name == name) return i;
+    out.push_back(NetInterface{name});
+    return out.back();
+  };
+  for (ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_name) continue;
+    NetInterface& i = find(a->ifa_name);
+    i.up = (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING);
+    i.loopback = a->ifa_flags & IFF_LOOPBACK;
+    if (!a->ifa_addr) continue;
+    const int family = a->ifa_addr->sa_family;
+    if (family == AF_INET || family == AF_INET6) i.hasAddress = true;
+    if (family == AF_PACKET) {
+      const auto* ll = reinterpret_cast<const sockaddr_ll*>(a->ifa_addr);
+      i.ethernetLink = ll->sll_hatype == ARPHRD_ETHER;
+    }
+  }
+  freeifaddrs(list);
+  return out;
+}
+
+bool Web::NetAvailable(const std::vector<NetInterface>& interfaces) {
+  return std::any_of(interfaces.begin(), interfaces.end(),
+                     [](const NetInterface& i) { return i.up && !i.loopback && i.hasAddress; });
+}
+
+bool Web::IsWifi(const std::vector<NetInterface>& interfaces) {
+  return std::any_of(interfaces.begin(), interfaces.end(),
+                     [](const NetInterface& i) { return i.up && !i.loopback && i.hasAddress && i.ethernetLink; });
+}
+
+bool Web::NetAvailable() { return NetAvailable(Interfaces()); }
+bool Web::IsWifi() { return IsWifi(Interfaces()); }
+
+}  // namespace engine

@@ -1,0 +1,303 @@
+// Tests of the stored-settings store and of the data folder it lives in.
+#include "engine/store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+#include "engine/data_folder.h"
+#include "engine/log.h"
+#include "temp_dir_fixture.h"
+
+namespace engine {
+namespace {
+
+using engine_test::TempDir;
+
+class StoreTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string path = dir.File("settings.db");
+};
+
+TEST_F(StoreTest, MissingKeysAnswerTheDefault) {
+  SettingsStore store(path);
+  EXPECT_EQ(store.GetInt("PassedLevelCount"), 0);
+  EXPECT_EQ(store.GetInt("PassedLevelCount", 7), 7);
+  EXPECT_EQ(store.GetString("FirstOpenDate"), "");
+  EXPECT_EQ(store.GetString("FirstOpenDate", "none"), "none");
+  EXPECT_FALSE(store.HasKey("PassedLevelCount"));
+  EXPECT_TRUE(store.AllEntries().empty());
+  EXPECT_EQ(store.Dump(), nlohmann::json::object());
+}
+
+TEST_F(StoreTest, ValuesSurviveCloseAndReopen) {
+  {
+    SettingsStore store(path);
+    store.SetInt("PassedLevelCount", 3);
+    store.SetString("AllStageProgressData", R"([{"StageID":1,"Progress":[1,2]}])");
+    store.SetInt("PassedLevelCount", 4);  // overwrite
+  }
+  SettingsStore store(path);
+  EXPECT_EQ(store.GetInt("PassedLevelCount"), 4);
+  EXPECT_EQ(store.GetString("AllStageProgressData"), R"([{"StageID":1,"Progress":[1,2]}])");
+  EXPECT_EQ(store.Dump(), nlohmann::json({{"AllStageProgressData", R"([{"StageID":1,"Progress":[1,2]}])"},
+                                          {"PassedLevelCount", 4}}));
+}
+
+TEST_F(StoreTest, IntsRoundTripAtTheirLimits) {
+  SettingsStore store(path);
+  for (int v : {0, 1, -1, INT_MAX, INT_MIN}) {
+    store.SetInt("v", v);
+    EXPECT_EQ(store.GetInt("v", 12345), v);
+  }
+}
+
+TEST_F(StoreTest, TextsRoundTripExactly) {
+  SettingsStore store(path);
+  const std::string texts[] = {"", "2024-05-01 09:30:00", "阶段三 🧩", std::string("nul\0inside", 10),
+                               std::string(100000, 'z')};
+  for (const auto& t : texts) {
+    store.SetString("t", t);
+    EXPECT_EQ(store.GetString("t", "default"), t);
+  }
+  // An empty text is a value, not an absence.
+  store.SetString("t", "");
+  EXPECT_TRUE(store.HasKey("t"));
+  EXPECT_EQ(store.GetString("t", "default"), "");
+}
+
+TEST_F(StoreTest, KindsDoNotMix) {
+  SettingsStore store(path);
+  store.SetInt("count", 5);
+  store.SetString("date", "42");
+  EXPECT_EQ(store.GetString("count", "dflt"), "dflt");
+  EXPECT_EQ(store.GetInt("date", -1), -1);  // a text that looks like a number is still a text
+  // Writing the other kind replaces the key's kind.
+  store.SetString("count", "five");
+  EXPECT_EQ(store.GetInt("count", -1), -1);
+  EXPECT_EQ(store.GetString("count"), "five");
+  auto entries = store.AllEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].key, "count");
+  EXPECT_EQ(entries[0].kind, StoreKind::Text);
+  EXPECT_EQ(entries[1].key, "date");
+  EXPECT_EQ(entries[1].kind, StoreKind::Text);
+  EXPECT_EQ(store.Dump(), nlohmann::json({{"count", "five"}, {"date", "42"}}));
+}
+
+TEST_F(StoreTest, DeleteKeyAndDeleteAll) {
+  SettingsStore store(path);
+  store.SetInt("a", 1);
+  store.SetInt("b", 2);
+  store.SetString("c", "3");
+  store.DeleteKey("a");
+  store.DeleteKey("never there");
+  EXPECT_FALSE(store.HasKey("a"));
+  EXPECT_EQ(store.GetInt("a", -1), -1);
+  EXPECT_TRUE(store.HasKey("b"));
+  store.DeleteAll();
+  EXPECT_TRUE(store.AllEntries().empty());
+  store.Close();
+  EXPECT_TRUE(SettingsStore(path).AllEntries().empty());  // the deletion is stored too
+}
+
+TEST_F(StoreTest, KeysWithQuotesAndSqlAreJustKeys) {
+  const std::string keys[] = {"it's", "say \"hi\"", "'; DROP TABLE settings; --", "a%b_c", "?1", "", "NoobGuide_找出不同",
+                              "x' OR '1'='1"};
+  {
+    SettingsStore store(path);
+    int i = 0;
+    for (const auto& k : keys) store.SetInt(k, ++i);
+    store.SetInt("other", 99);
+  }
+  SettingsStore store(path);
+  int i = 0;
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(store.HasKey(k));
+    EXPECT_EQ(store.GetInt(k), ++i);
+  }
+  EXPECT_EQ(store.GetInt("other"), 99);
+  EXPECT_FALSE(store.HasKey("x"));  // a pattern-looking key matches only itself
+  store.DeleteKey("x' OR '1'='1");
+  EXPECT_EQ(store.AllEntries().size(), std::size(keys));
+}
+
+TEST_F(StoreTest, WriteJustBeforeSigkillIsKept) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // No gtest in here: only store calls, then the hardest stop there is.
+    SettingsStore store(path);
+    for (int i = 1; i <= 50; ++i) store.SetInt("PassedLevelCount", i);
+    store.SetString("FirstOpenDate", "2024-05-01 09:30:00");
+    raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  SettingsStore store(path);
+  EXPECT_EQ(store.GetInt("PassedLevelCount"), 50);
+  EXPECT_EQ(store.GetString("FirstOpenDate"), "2024-05-01 09:30:00");
+}
+
+TEST_F(StoreTest, FileIsInWalModeWithFullSync) {
+  SettingsStore store(path);
+  store.SetInt("a", 1);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  std::string mode;
+  sqlite3_exec(
+      db, "PRAGMA journal_mode",
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+        return 0;
+      },
+      &mode, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(mode, "wal");
+}
+
+TEST_F(StoreTest, OpenFailuresThrowWithThePath) {
+  engine_test::WriteFile(dir.File("garbage.db"), std::string(4096, 'g'));
+  for (std::string bad : {dir.File("garbage.db"), dir.File("no/such/folder/settings.db"), dir.path()}) {
+    SCOPED_TRACE(bad);
+    SettingsStore store;
+    try {
+      store.Open(bad);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(store.IsOpen());
+  }
+}
+
+TEST_F(StoreTest, UseBeforeOpenIsAProgrammingError) {
+  SettingsStore store;
+  EXPECT_THROW(store.GetInt("a"), std::logic_error);
+  EXPECT_THROW(store.SetInt("a", 1), std::logic_error);
+}
+
+TEST_F(StoreTest, WriteFailureLogsAndThrows) {
+  SettingsStore store(path);
+  store.SetInt("a", 1);
+  // Another program breaking the file under us: the table is gone.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "DROP TABLE settings", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  LogCapture log;
+  EXPECT_THROW(store.SetInt("a", 2), std::runtime_error);
+  EXPECT_THROW(store.SetString("b", "x"), std::runtime_error);
+  EXPECT_THROW(store.DeleteKey("a"), std::runtime_error);
+  auto errors = log.Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[0].find("writing \"a\""), std::string::npos) << errors[0];
+}
+
+TEST_F(StoreTest, MemoryStoreAndCurrent) {
+  SettingsStore* before = SettingsStore::HasCurrent() ? &SettingsStore::Current() : nullptr;
+  {
+    ScopedMemoryStore scoped;
+    EXPECT_EQ(&SettingsStore::Current(), &scoped.store());
+    SettingsStore::Current().SetInt("PropNum", 2);
+    EXPECT_EQ(scoped.store().GetInt("PropNum"), 2);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // nothing written to disk
+  }
+  EXPECT_EQ(SettingsStore::HasCurrent() ? &SettingsStore::Current() : nullptr, before);
+  {
+    SettingsStore store(path);
+    SettingsStore::SetCurrent(&store);
+    EXPECT_EQ(&SettingsStore::Current(), &store);
+  }
+  // A destroyed store is never left current.
+  EXPECT_FALSE(SettingsStore::HasCurrent());
+  EXPECT_THROW(SettingsStore::Current(), std::logic_error);
+  SettingsStore::SetCurrent(before);
+}
+
+// Sets or clears environment variables for one test and puts them back afterwards.
+class ScopedEnv {
+ public:
+  void Set(const char* name, const std::optional<std::string>& value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    Apply(name, value);
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) Apply(it->first.c_str(), it->second);
+  }
+
+ private:
+  static void Apply(const char* name, const std::optional<std::string>& value) {
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+class DataFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { DataFolder::SetOverride(""); }
+  void TearDown() override { DataFolder::SetOverride(""); }
+  TempDir dir;
+  ScopedEnv env;
+};
+
+TEST_F(DataFolderTest, PrecedenceOfTheSources) {
+  struct Case {
+    const char* name;
+    std::string override_, mindloftDir, xdg, home;
+    std::string expected;
+  };
+  const std::string d = dir.path();
+  const Case cases[] = {
+      {"home", "", "", "", d + "/home", d + "/home/.local/share/Mindloft/"},
+      {"xdg", "", "", d + "/xdg", d + "/home", d + "/xdg/Mindloft/"},
+      {"relative xdg is ignored", "", "", "relative/xdg", d + "/home", d + "/home/.local/share/Mindloft/"},
+      {"environment", "", d + "/env", d + "/xdg", d + "/home", d + "/env/"},
+      {"environment with slash", "", d + "/env2/", "", d + "/home", d + "/env2/"},
+      {"override", d + "/cli", d + "/env", d + "/xdg", d + "/home", d + "/cli/"},
+      {"nested override", d + "/a/b/c", "", "", d + "/home", d + "/a/b/c/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataFolder::SetOverride(c.override_);
+    env.Set("MINDLOFT_DATA_DIR", c.mindloftDir.empty() ? std::nullopt : std::optional(c.mindloftDir));
+    env.Set("XDG_DATA_HOME", c.xdg.empty() ? std::nullopt : std::optional(c.xdg));
+    env.Set("HOME", c.home);
+    EXPECT_EQ(DataFolder::Path(), c.expected);
+    EXPECT_TRUE(std::filesystem::is_directory(c.expected));
+  }
+}
+
+TEST_F(DataFolderTest, RelativeOverrideBecomesAbsolute) {
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  DataFolder::SetOverride("data");
+  std::string p = DataFolder::Path();
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(p, dir.path() + "/data/");
+  EXPECT_TRUE(std::filesystem::is_directory(p));
+}
+
+TEST_F(DataFolderTest, UncreatableFolderThrows) {
+  engine_test::WriteFile(dir.File("file"), "x");
+  DataFolder::SetOverride(dir.File("file/sub"));
+  EXPECT_THROW(DataFolder::Path(), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace engine

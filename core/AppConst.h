@@ -1,0 +1,49 @@
+// Application constants: the product name, the game display names and the local table folder.
+#pragma once
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Core {
+
+// A small dictionary that keeps its entries in the order they were given.
+class NameTable {
+ public:
+  using Entry = std::pair<std::string, std::string>;
+
+  NameTable(std::initializer_list<Entry> entries) : entries_(entries) {}
+
+  // The name stored for key; std::out_of_range (naming the key) when there is none, since every
+  // caller is meant to pass a key of the table.
+  const std::string& at(const std::string& key) const;
+  const std::string& operator[](const std::string& key) const { return at(key); }
+  bool contains(const std::string& key) const;
+
+  std::size_t size() const { return entries_.size(); }
+  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+class AppConst {
+ public:
+  static inline const std::string APP_NAME = "Mindloft";
+
+  // Scene name -> the game's display name. The lobby and the tangram game have no entry.
+  static inline const NameTable GameCNName{
+      {"ShiGuan", "试管玩法"},
+      {"Emoji", "找出不同"},
+      {"Puzzle", "七巧拼图"},
+      {"FanPai", "翻牌记忆"},
+      {"Labyrinth", "逃出迷宫"},
+  };
+
+  // The local data folder + "GameConfig/", fixed at the first call for the rest of the process.
+  static const std::string& LocalConfigFilePath();
+};
+
+}  // namespace Core

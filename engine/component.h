@@ -23,8 +23,8 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
 
-  // Class name as the game names it (dumps, logs); components override it.
-  virtual std::string TypeName() const { return "Component"; }
+  // Class name as the game names it (dumps, logs): the class's own name without namespaces.
+  virtual std::string TypeName() const;
 
  protected:
   // Lifecycle hooks, in the order the engine calls them.

@@ -1,7 +1,40 @@
 #include "engine/ui/text.h"
 
-namespace engine {
+#include <memory>
 
-void Text::Draw(const UIDrawContext& ctx) {}
+#include "engine/gfx/text_renderer.h"
+
+namespace engine {
+namespace {
+// One text renderer for the process: fonts are found once and rasterised blocks shared.
+gfx::TextRenderer& Fonts() {
+  static auto* r = new gfx::TextRenderer();  // never freed: fonts may be used until exit
+  return *r;
+}
+
+gfx::HAlign HOf(TextAnchor a) {
+  switch (a) {
+    case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return gfx::HAlign::Left;
+    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return gfx::HAlign::Right;
+    default: return gfx::HAlign::Center;
+  }
+}
+gfx::VAlign VOf(TextAnchor a) {
+  switch (a) {
+    case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return gfx::VAlign::Top;
+    case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return gfx::VAlign::Bottom;
+    default: return gfx::VAlign::Middle;
+  }
+}
+}  // namespace
+
+void Text::Draw(const UIDrawContext& ctx) {
+  if (text_.empty()) return;
+  Color c = color();
+  c = {c.r * ctx.tint.r, c.g * ctx.tint.g, c.b * ctx.tint.b, c.a * ctx.tint.a * ctx.alpha};
+  if (c.a <= 0.001f) return;
+  Fonts().DrawText(*ctx.renderer, text_, static_cast<float>(fontSize_), c, gfx::ScreenRect{0, 0, ctx.size.x, ctx.size.y},
+                   HOf(alignment_), VOf(alignment_), wrap_, ctx.toScreen);
+}
 
 }  // namespace engine

@@ -180,25 +180,23 @@ std::vector<RaycastResult> UISystem::RaycastAll(Vec2 p) {
   LayoutNow();
   std::vector<Item> items;
   Collect(items);
-  std::vector<RaycastResult> top, normal;
+  // Tree order only: drawing an element on top (a guide's highlight) does not change what a tap hits.
+  std::vector<RaycastResult> hits;
   Vec2 screen = CanvasToScreen(p);
-  for (auto& it : items) {
-    Graphic* g = it.graphic;
-    if (!g->raycastTarget() || !it.blocks) continue;
-    if (it.clip && !it.clip->Contains(screen)) continue;
-    auto inv = it.world.Inverse();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    Graphic* g = it->graphic;
+    if (!g->raycastTarget() || !it->blocks) continue;
+    if (it->clip && !it->clip->Contains(screen)) continue;
+    auto inv = it->world.Inverse();
     if (!inv) continue;
     Vec2 l = inv->Apply(p);
     Rect rc = g->gameObject()->transform().rect();
     if (rc.w <= 0 || rc.h <= 0 || !rc.Contains(l)) continue;
     float u = (l.x - rc.x) / rc.w, v = 1 - (l.y - rc.y) / rc.h;
     if (!g->HitAt(u, v)) continue;
-    (g->drawOnTop() ? top : normal).push_back({g, g->gameObject()});
+    hits.push_back({g, g->gameObject()});
   }
-  std::reverse(top.begin(), top.end());
-  std::reverse(normal.begin(), normal.end());
-  top.insert(top.end(), normal.begin(), normal.end());
-  return top;
+  return hits;
 }
 
 gfx::ScreenRect UISystem::ScreenBounds(const GameObject& go) {

@@ -1,0 +1,71 @@
+#include "engine/assets.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/log.h"
+
+namespace engine {
+
+Assets& Assets::Instance() {
+  static Assets assets;
+  return assets;
+}
+
+void Assets::SetRoot(const std::string& root) {
+  files_ = AssetFiles(root);
+  sprites_.clear();
+  clips_.clear();
+}
+
+SpritePtr Assets::LoadSprite(const std::string& path) {
+  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  if (!files_.Exists(path, AssetKind::Sprite)) return nullptr;
+  std::shared_ptr<gfx::Texture> tex = gfx::Texture::LoadPNG(files_.FilePath(path, AssetKind::Sprite));
+  if (!tex) return nullptr;
+  auto s = std::make_shared<Sprite>();
+  s->texture = tex;
+  s->path = path;
+  s->size = {static_cast<float>(tex->width()), static_cast<float>(tex->height())};
+  if (auto b = files_.SpriteBorder(path)) s->border = {(*b)[0], (*b)[1], (*b)[2], (*b)[3]};
+  sprites_[path] = s;
+  return s;
+}
+
+std::shared_ptr<audio::AudioClip> Assets::LoadClip(const std::string& path) {
+  if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+  if (!files_.Exists(path, AssetKind::Audio)) return nullptr;
+  std::shared_ptr<audio::AudioClip> clip = audio::AudioClip::Load(files_.FilePath(path, AssetKind::Audio));
+  if (clip) clips_[path] = clip;
+  return clip;
+}
+
+std::optional<std::string> Assets::LoadText(const std::string& path) {
+  if (!files_.Exists(path, AssetKind::Text)) return std::nullopt;
+  std::ifstream in(files_.FilePath(path, AssetKind::Text), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::optional<nlohmann::json> Assets::LoadJson(const std::string& path, AssetKind kind) {
+  if (!files_.Exists(path, kind)) return std::nullopt;
+  std::ifstream in(files_.FilePath(path, kind), std::ios::binary);
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded()) {
+    Log::Error("asset is not valid JSON: " + path);
+    return std::nullopt;
+  }
+  return j;
+}
+
+void Assets::UnloadUnused() {
+  for (auto it = sprites_.begin(); it != sprites_.end();)
+    it = it->second.use_count() == 1 ? sprites_.erase(it) : std::next(it);
+  for (auto it = clips_.begin(); it != clips_.end();)
+    it = it->second.use_count() == 1 ? clips_.erase(it) : std::next(it);
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// AudioDevice: backend choice, clip loading and the per-frame clock.
+#include "engine/audio/audio_device.h"
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+
+namespace engine::audio {
+
+std::unique_ptr<AudioDevice> AudioDevice::Create(bool headless, int voices) {
+  if (headless) return CreateSilent();
+  auto mixer = MakeMixerBackend(voices);
+  if (!mixer) return CreateSilent();
+  return std::make_unique<AudioDevice>(std::move(mixer));
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::CreateSilent() { return std::make_unique<AudioDevice>(MakeSilentBackend()); }
+
+AudioDevice::AudioDevice(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
+  if (!backend_) backend_ = MakeSilentBackend();
+}
+
+AudioDevice::~AudioDevice() {
+  // Sources may outlive the device; they keep their settings and go quiet.
+  for (AudioSource* s : sources_) s->Detach();
+}
+
+std::shared_ptr<AudioClip> AudioDevice::LoadClip(const std::string& path) {
+  auto clip = AudioClip::Load(path);
+  if (clip) backend_->Prepare(*clip);
+  return clip;
+}
+
+void AudioDevice::Tick(double unscaledDeltaSeconds) {
+  if (unscaledDeltaSeconds <= 0) return;
+  for (AudioSource* s : sources_) s->Advance(unscaledDeltaSeconds);
+}
+
+}  // namespace engine::audio

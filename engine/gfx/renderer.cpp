@@ -1,0 +1,322 @@
+// Renderer: window and headless set-up, letterbox view, geometry submission, clipping and read-back.
+#include "engine/gfx/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/gfx/render_target.h"
+#include "engine/gfx/texture.h"
+#include "engine/log.h"
+
+namespace engine::gfx {
+
+namespace {
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
+
+SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+uint32_t ToArgb(Color c) {
+  return static_cast<uint32_t>(ToByte(c.a)) << 24 | static_cast<uint32_t>(ToByte(c.r)) << 16 |
+         static_cast<uint32_t>(ToByte(c.g)) << 8 | ToByte(c.b);
+}
+
+void ArgbToRgba(const uint32_t* src, uint8_t* dst, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t p = src[i];
+    dst[4 * i + 0] = static_cast<uint8_t>(p >> 16);
+    dst[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+    dst[4 * i + 2] = static_cast<uint8_t>(p);
+    dst[4 * i + 3] = static_cast<uint8_t>(p >> 24);
+  }
+}
+
+// SDL's software renderer turns upright quads into blits whose source rectangle it truncates: keep texel
+// edges that float error puts a hair below a whole texel on the right side of it.
+float NudgeTexel(float u, int size) {
+  const float t = u * static_cast<float>(size), whole = std::round(t);
+  if (whole <= 0 || whole >= static_cast<float>(size) || std::fabs(t - whole) > 1e-3f) return u;
+  return (whole + 1e-3f) / static_cast<float>(size);
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int width, int height, bool fullscreen) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Log::Error(std::string("Renderer: no video: ") + SDL_GetError());
+    return nullptr;
+  }
+  r->videoInit_ = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!r->window_) {
+    Log::Error(std::string("Renderer: cannot open a window: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* sdl = SDL_CreateRenderer(
+      r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!sdl) {
+    Log::Warning(std::string("Renderer: no accelerated renderer, using software: ") + SDL_GetError());
+    sdl = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!sdl) {
+    Log::Error(std::string("Renderer: cannot create a renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  r->context_ = std::make_shared<RenderContext>(RenderContext{sdl});
+  SDL_RendererInfo info;
+  r->sdlSoftware_ = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  r->UpdateScreenView();
+  return r;
+}
+
+std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->width_ = width;
+  r->height_ = height;
+  r->screen_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+  r->context_ = std::make_shared<RenderContext>();
+  r->UpdateScreenView();
+  r->ApplyClip();
+  return r;
+}
+
+Renderer::~Renderer() {
+  SDL_Renderer* sdl = context_ ? context_->sdl : nullptr;
+  context_.reset();  // textures and targets see the renderer as gone from here on
+  if (sdl) SDL_DestroyRenderer(sdl);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int Renderer::outputWidth() const {
+  if (headless()) return width_;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(context_->sdl, &w, &h);
+  return w;
+}
+
+int Renderer::outputHeight() const {
+  if (headless()) return height_;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(context_->sdl, &w, &h);
+  return h;
+}
+
+ScreenRect Renderer::ReferenceViewport() const {
+  const float ow = static_cast<float>(outputWidth()), oh = static_cast<float>(outputHeight());
+  const float s = std::min(ow / kReferenceWidth, oh / kReferenceHeight);
+  // Whole-pixel margins keep text and tiles on the pixel grid.
+  const float x = std::round((ow - kReferenceWidth * s) / 2), y = std::round((oh - kReferenceHeight * s) / 2);
+  return {x, y, kReferenceWidth * s, kReferenceHeight * s};
+}
+
+void Renderer::UpdateScreenView() {
+  if (!stack_.empty()) return;
+  const ScreenRect vp = ReferenceViewport();
+  const float s = vp.w / kReferenceWidth;
+  view_ = Affine2D{s, 0, 0, s, vp.x, vp.y};
+}
+
+Vec2 Renderer::WindowToReference(float x, float y) const {
+  float px = x, py = y;
+  if (window_) {
+    // Window events come in points; with high DPI the output has more pixels than that.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww > 0 && wh > 0) {
+      px = x * static_cast<float>(outputWidth()) / static_cast<float>(ww);
+      py = y * static_cast<float>(outputHeight()) / static_cast<float>(wh);
+    }
+  }
+  const ScreenRect vp = ReferenceViewport();
+  const float s = vp.w / kReferenceWidth;
+  if (s <= 0) return {0, 0};
+  return {(px - vp.x) / s, (py - vp.y) / s};
+}
+
+float Renderer::PixelScale() const { return std::sqrt(std::fabs(view_.Determinant())); }
+
+SoftSurface Renderer::CurrentSoft() {
+  if (!stack_.empty()) return stack_.back().target->soft();
+  return {screen_.data(), width_, height_, width_};
+}
+
+void Renderer::Clear(Color color) {
+  UpdateScreenView();  // the window may have been resized since the last frame
+  if (headless()) {
+    FillSoft(CurrentSoft(), ToArgb(color));
+    return;
+  }
+  SDL_Renderer* sdl = context_->sdl;
+  const SDL_Color c = ToSdl(color);
+  SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(sdl);
+}
+
+void Renderer::DrawQuad(const Texture* texture, const UVRect& uv, const Vec2 corners[4], Color tint) {
+  if (tint.a <= 0) return;
+  const Vertex v[4] = {{corners[0], tint, {uv.u0, uv.v0}},
+                       {corners[1], tint, {uv.u1, uv.v0}},
+                       {corners[2], tint, {uv.u1, uv.v1}},
+                       {corners[3], tint, {uv.u0, uv.v1}}};
+  static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  DrawGeometry(texture, v, 4, kIndices, 6);
+}
+
+void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                            int indexCount) {
+  if (vertexCount <= 0) return;
+  if (headless()) {
+    static thread_local std::vector<SoftVertex> soft;
+    soft.resize(static_cast<size_t>(vertexCount));
+    for (int i = 0; i < vertexCount; ++i) {
+      const Vec2 p = view_.Apply(vertices[i].position);
+      const Color& c = vertices[i].color;
+      soft[i] = {p.x, p.y, vertices[i].uv.x, vertices[i].uv.y, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    }
+    SoftTexture tex;
+    if (texture) {
+      tex = {texture->Premultiplied(), texture->width(), texture->height(), texture->filter() == TextureFilter::Linear};
+    }
+    DrawSoftTriangles(CurrentSoft(), softClip_, texture ? &tex : nullptr, soft.data(), vertexCount, indices,
+                      indexCount);
+    return;
+  }
+  SDL_Texture* t = nullptr;
+  if (texture) {
+    t = texture->ForRenderer(context_);
+    if (!t) return;
+  }
+  static thread_local std::vector<SDL_Vertex> out;
+  out.resize(static_cast<size_t>(vertexCount));
+  for (int i = 0; i < vertexCount; ++i) {
+    Vec2 p = view_.Apply(vertices[i].position);
+    Vec2 uv = vertices[i].uv;
+    if (sdlSoftware_) {
+      // SDL's software rasteriser truncates positions to whole pixels; rounding first makes a pixel count
+      // as covered when its centre is inside, as on a GPU.
+      p = {std::floor(p.x + 0.5f), std::floor(p.y + 0.5f)};
+      if (texture) uv = {NudgeTexel(uv.x, texture->width()), NudgeTexel(uv.y, texture->height())};
+    }
+    out[i] = SDL_Vertex{{p.x, p.y}, ToSdl(vertices[i].color), {uv.x, uv.y}};
+  }
+  if (SDL_RenderGeometry(context_->sdl, t, out.data(), vertexCount, indexCount > 0 ? indices : nullptr,
+                         indexCount > 0 ? indexCount : 0) != 0) {
+    Log::Warning(std::string("Renderer: geometry rejected: ") + SDL_GetError());
+  }
+}
+
+void Renderer::SetClip(const ScreenRect& rect) {
+  clip_ = rect;
+  ApplyClip();
+}
+
+void Renderer::ClearClip() {
+  clip_.reset();
+  ApplyClip();
+}
+
+void Renderer::ApplyClip() {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (clip_) {
+    // The view only scales and translates, so the clip stays axis-aligned in pixels.
+    const Vec2 p0 = view_.Apply({clip_->x, clip_->y});
+    const Vec2 p1 = view_.Apply({clip_->Right(), clip_->Bottom()});
+    x0 = static_cast<int>(std::lround(std::min(p0.x, p1.x)));
+    y0 = static_cast<int>(std::lround(std::min(p0.y, p1.y)));
+    x1 = static_cast<int>(std::lround(std::max(p0.x, p1.x)));
+    y1 = static_cast<int>(std::lround(std::max(p0.y, p1.y)));
+  }
+  if (headless()) {
+    const SoftSurface s = CurrentSoft();
+    softClip_ = clip_ ? SoftClip{x0, y0, x1, y1} : SoftClip{0, 0, s.width, s.height};
+    return;
+  }
+  SDL_Renderer* sdl = context_->sdl;
+  if (!clip_) {
+    SDL_RenderSetClipRect(sdl, nullptr);
+  } else if (x1 <= x0 || y1 <= y0) {
+    // SDL treats an empty clip rectangle as "no clip"; a one-pixel clip outside the target draws nothing.
+    const SDL_Rect none{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(sdl, &none);
+  } else {
+    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(sdl, &r);
+  }
+}
+
+void Renderer::Present() {
+  if (!headless()) SDL_RenderPresent(context_->sdl);
+}
+
+void Renderer::ReadCurrentARGB(uint32_t* argb, int w, int h) {
+  if (headless()) {
+    const SoftSurface s = CurrentSoft();
+    for (int y = 0; y < h && y < s.height; ++y) {
+      std::copy(s.pixels + static_cast<size_t>(y) * s.pitch, s.pixels + static_cast<size_t>(y) * s.pitch + w,
+                argb + static_cast<size_t>(y) * w);
+    }
+    return;
+  }
+  SDL_RenderReadPixels(context_->sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, argb, w * 4);
+}
+
+std::vector<uint8_t> Renderer::ReadPixelsRGBA() {
+  if (!stack_.empty()) return stack_.back().target->ReadRGBA();
+  const int w = outputWidth(), h = outputHeight();
+  std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
+  ReadCurrentARGB(argb.data(), w, h);
+  std::vector<uint8_t> out(argb.size() * 4);
+  ArgbToRgba(argb.data(), out.data(), argb.size());
+  return out;
+}
+
+bool Renderer::SaveScreenshotPNG(const std::string& path) {
+  const int w = stack_.empty() ? outputWidth() : stack_.back().target->width();
+  const int h = stack_.empty() ? outputHeight() : stack_.back().target->height();
+  std::vector<uint8_t> rgba = ReadPixelsRGBA();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    Log::Error(std::string("Renderer: screenshot failed: ") + SDL_GetError());
+    return false;
+  }
+  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  SDL_FreeSurface(s);
+  if (!ok) Log::Error("Renderer: cannot write " + path + ": " + IMG_GetError());
+  return ok;
+}
+
+void Renderer::PushTarget(RenderTarget& target, const ScreenRect& view) {
+  if (!target.valid() || !target.BelongsTo(context_)) {
+    Log::Error("Renderer: PushTarget with a target of another or a destroyed renderer");
+    return;
+  }
+  stack_.push_back({&target, view_, clip_});
+  if (!headless()) SDL_SetRenderTarget(context_->sdl, target.sdlTexture());
+  const float sx = view.w != 0 ? static_cast<float>(target.width()) / view.w : 1.f;
+  const float sy = view.h != 0 ? static_cast<float>(target.height()) / view.h : 1.f;
+  view_ = Affine2D{sx, 0, 0, sy, -view.x * sx, -view.y * sy};
+  clip_.reset();
+  ApplyClip();
+}
+
+void Renderer::PopTarget() {
+  if (stack_.empty()) return;
+  const Frame f = stack_.back();
+  stack_.pop_back();
+  // The target below is either the screen (null) or the previous pushed target.
+  if (!headless()) SDL_SetRenderTarget(context_->sdl, stack_.empty() ? nullptr : stack_.back().target->sdlTexture());
+  view_ = f.view;
+  clip_ = f.clip;
+  ApplyClip();
+}
+
+}  // namespace engine::gfx

@@ -1,0 +1,113 @@
+// The drawing backend: a window or a headless surface, a small immediate drawing API in reference pixels.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/affine.h"
+#include "engine/gfx/rects.h"
+#include "engine/gfx/render_context.h"
+#include "engine/gfx/soft_raster.h"
+#include "engine/math.h"
+
+struct SDL_Window;
+
+namespace engine::gfx {
+
+class Texture;
+class RenderTarget;
+
+// One corner of a triangle: position in the current drawing space, tint, texture coordinate.
+struct Vertex {
+  Vec2 position;
+  Color color;
+  Vec2 uv;
+};
+
+// Coordinates passed to drawing calls are reference pixels: 1080 x 1920, y down from the top-left,
+// letterboxed into the window (or, inside PushTarget, the view rectangle given there).
+// A window draws through SDL's renderer; headless drawing uses our own rasteriser on plain memory, which
+// needs no display, video driver or SDL_Init and covers exactly the pixels whose centres a shape contains.
+class Renderer {
+ public:
+  static constexpr float kReferenceWidth = 1080;
+  static constexpr float kReferenceHeight = 1920;
+
+  // A resizable portrait window with vsync. Empty with a logged error when no display is available.
+  static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, int width, int height, bool fullscreen);
+  // A w x h picture in memory.
+  static std::unique_ptr<Renderer> CreateHeadless(int width, int height);
+
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  bool headless() const { return window_ == nullptr; }
+  SDL_Window* window() const { return window_; }
+  // Size of the screen output in pixels (the window's drawable size, or the headless picture).
+  int outputWidth() const;
+  int outputHeight() const;
+  // Where the reference space lands on the output, in output pixels.
+  ScreenRect ReferenceViewport() const;
+  // A pointer position from window events (window points) in reference pixels.
+  Vec2 WindowToReference(float x, float y) const;
+  // Current drawing space -> pixels of the current target (the screen or a pushed target).
+  const Affine2D& View() const { return view_; }
+  // Output pixels per drawing-space unit; text is rasterised at pixelSize * PixelScale() to stay crisp.
+  float PixelScale() const;
+
+  // Fills the whole current target, letterbox margins included.
+  void Clear(Color color);
+  // corners: top-left, top-right, bottom-right, bottom-left. A null texture draws solid colour.
+  void DrawQuad(const Texture* texture, const UVRect& uv, const Vec2 corners[4], Color tint);
+  // Indexed triangles (indexCount may be 0: then every three vertices form one triangle).
+  void DrawGeometry(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                    int indexCount);
+
+  // Axis-aligned clip in the current drawing space; replaces any earlier clip of this target.
+  void SetClip(const ScreenRect& rect);
+  void ClearClip();
+  const std::optional<ScreenRect>& clip() const { return clip_; }
+
+  void Present();
+
+  // The current target's pixels, w*h*4 bytes R G B A, rows top to bottom. Read before Present().
+  std::vector<uint8_t> ReadPixelsRGBA();
+  bool SaveScreenshotPNG(const std::string& path);
+
+  // Draws go to target until PopTarget; view (in the caller's space) is stretched over the whole target.
+  // Pop a target before destroying it.
+  void PushTarget(RenderTarget& target, const ScreenRect& view);
+  void PopTarget();
+  int targetDepth() const { return static_cast<int>(stack_.size()); }
+
+  const std::shared_ptr<RenderContext>& context() const { return context_; }
+
+ private:
+  Renderer() = default;
+  struct Frame {
+    RenderTarget* target;
+    Affine2D view;
+    std::optional<ScreenRect> clip;
+  };
+  void UpdateScreenView();
+  void ApplyClip();
+  SoftSurface CurrentSoft();
+  void ReadCurrentARGB(uint32_t* argb, int w, int h);
+  friend class RenderTarget;
+
+  SDL_Window* window_ = nullptr;
+  std::shared_ptr<RenderContext> context_;
+  bool videoInit_ = false;
+  bool sdlSoftware_ = false;  // a window on SDL's software renderer, which needs its input snapped
+  std::vector<uint32_t> screen_;  // headless picture, ARGB8888
+  int width_ = 0, height_ = 0;    // headless picture size
+  SoftClip softClip_;
+  Affine2D view_;
+  std::optional<ScreenRect> clip_;
+  std::vector<Frame> stack_;  // saved states of the targets below the current one
+};
+
+}  // namespace engine::gfx

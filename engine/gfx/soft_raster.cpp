@@ -1,0 +1,311 @@
+// Software rasteriser: fixed-point edge functions with the top-left rule, exact spans per row, premultiplied
+// nearest or bilinear sampling, SDL's blend equation in 8-bit integer arithmetic.
+#include "engine/gfx/soft_raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::gfx {
+
+namespace {
+
+constexpr int kSubBits = 8;  // sub-pixel precision of vertex positions
+constexpr int64_t kOne = int64_t{1} << kSubBits;
+constexpr int64_t kHalf = kOne / 2;
+constexpr float kMaxCoord = 32768.f;  // keeps every edge product inside 64 bits
+
+// The per-pixel helpers must inline into the span loops even where the compiler would rather not.
+#define SOFT_INLINE inline __attribute__((always_inline))
+
+// The four 8-bit channels of p times k / 255, rounded (k in 0..255).
+SOFT_INLINE uint32_t Scale4(uint32_t p, uint32_t k) {
+  uint32_t rb = (p & 0x00FF00FFu) * k + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  uint32_t ag = ((p >> 8) & 0x00FF00FFu) * k + 0x00800080u;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+SOFT_INLINE uint32_t Mul255(uint32_t a, uint32_t b) {
+  const uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// Premultiplied source over a straight-alpha destination: the same result as SDL's blend of the straight source.
+SOFT_INLINE void Blend(uint32_t& d, uint32_t s) {
+  const uint32_t sa = s >> 24;
+  if (sa == 255) {
+    d = s;
+  } else if (sa != 0) {
+    d = s + Scale4(d, 255 - sa);
+  }
+}
+
+// A premultiplied texel times a tint (r, g, b, a): colour by r*a, g*a, b*a, alpha by a.
+struct Tint {
+  uint32_t r, g, b, a;
+  uint32_t kr = 0, kg = 0, kb = 0;  // r*a, g*a, b*a in 0..255
+  Tint(uint32_t r_, uint32_t g_, uint32_t b_, uint32_t a_)
+      : r(r_), g(g_), b(b_), a(a_), kr(Mul255(r_, a_)), kg(Mul255(g_, a_)), kb(Mul255(b_, a_)) {}
+  bool white() const { return r == 255 && g == 255 && b == 255 && a == 255; }
+  SOFT_INLINE uint32_t Apply(uint32_t t) const {
+    // Grey tints (black silhouettes, white fades) scale the three colour channels alike.
+    if (kr == kg && kg == kb) return (Scale4(t, kr) & 0x00FFFFFFu) | Mul255(t >> 24, a) << 24;
+    return Mul255(t >> 24, a) << 24 | Mul255((t >> 16) & 0xFF, kr) << 16 | Mul255((t >> 8) & 0xFF, kg) << 8 |
+           Mul255(t & 0xFF, kb);
+  }
+  uint32_t Solid() const { return a << 24 | kr << 16 | kg << 8 | kb; }
+};
+
+SOFT_INLINE uint32_t Lerp4(uint32_t p, uint32_t q, uint32_t f) {  // f in 0..256
+  const uint32_t g = 256 - f;
+  const uint32_t rb = (((p & 0x00FF00FFu) * g + (q & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+  const uint32_t ag = (((p >> 8) & 0x00FF00FFu) * g + ((q >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// Texel lookups in 16.16 fixed point; coordinates are clamped into the texture, whose border makes the
+// clamp-to-edge neighbours of the outermost texels valid without further checks.
+struct Sampler {
+  const uint32_t* px = nullptr;  // texel (0, 0)
+  int32_t stride = 0;
+  int32_t maxU = 0, maxV = 0;  // width, height in 16.16
+  template <bool Clamp>
+  SOFT_INLINE uint32_t Nearest(int32_t u, int32_t v) const {
+    if constexpr (Clamp) {
+      u = std::clamp(u, 0, maxU - 1);
+      v = std::clamp(v, 0, maxV - 1);
+    }
+    return px[(v >> 16) * stride + (u >> 16)];
+  }
+  template <bool Clamp>
+  SOFT_INLINE uint32_t Bilinear(int32_t u, int32_t v) const {
+    if constexpr (Clamp) {
+      u = std::clamp(u, 0, maxU);
+      v = std::clamp(v, 0, maxV);
+    }
+    // Sample positions are texel centres at +0.5: shift so that the integer part is the upper-left texel.
+    u -= 0x8000;
+    v -= 0x8000;
+    const int32_t x = u >> 16, y = v >> 16;  // -1 .. width-1, on the border at worst
+    const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xFF, fy = (static_cast<uint32_t>(v) >> 8) & 0xFF;
+    const uint32_t* r0 = px + y * stride + x;
+    const uint32_t* r1 = r0 + stride;
+    const uint32_t a = r0[0], b = r0[1], c = r1[0], d = r1[1];
+    // Flat-coloured art is mostly runs of equal texels, where filtering changes nothing.
+    if (a == b && a == c && a == d) return a;
+    return Lerp4(Lerp4(a, b, fx), Lerp4(c, d, fx), fy);
+  }
+};
+
+int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
+  return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
+
+// An attribute as a plane over pixel space: value(x, y) = dx * x + dy * y + c.
+struct Plane {
+  double dx = 0, dy = 0, c = 0;
+  static Plane Through(const double X[3], const double Y[3], double a0, double a1, double a2) {
+    const double d = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    Plane p;
+    p.dx = ((a1 - a0) * (Y[2] - Y[0]) - (a2 - a0) * (Y[1] - Y[0])) / d;
+    p.dy = ((a2 - a0) * (X[1] - X[0]) - (a1 - a0) * (X[2] - X[0])) / d;
+    p.c = a0 - p.dx * X[0] - p.dy * Y[0];
+    return p;
+  }
+  double At(double x, double y) const { return dx * x + dy * y + c; }
+};
+
+enum class Mode { Solid, Nearest, Bilinear };
+
+// One span of a triangle with one tint: sample, tint, blend. Clamp is off when the whole span is known to
+// sample inside the texture.
+template <Mode M, bool Plain, bool Clamp>
+void TexturedSpan(uint32_t* out, int x0, int x1, int32_t u, int32_t v, int32_t du, int32_t dv, const Sampler& s,
+                  const Tint& tint) {
+  for (int x = x0; x <= x1; ++x, u += du, v += dv) {
+    const uint32_t t = M == Mode::Nearest ? s.Nearest<Clamp>(u, v) : s.Bilinear<Clamp>(u, v);
+    if (t >> 24) Blend(out[x], Plain ? t : tint.Apply(t));
+  }
+}
+
+template <Mode M, bool Plain>
+void TexturedSpan(uint32_t* out, int x0, int x1, int32_t u, int32_t v, int32_t du, int32_t dv, const Sampler& s,
+                  const Tint& tint) {
+  // u and v move linearly, so the ends of the span bound every sample.
+  const int64_t ue = u + int64_t{du} * (x1 - x0), ve = v + int64_t{dv} * (x1 - x0);
+  const int64_t hiU = M == Mode::Nearest ? s.maxU - 1 : s.maxU, hiV = M == Mode::Nearest ? s.maxV - 1 : s.maxV;
+  const bool inside = std::min<int64_t>(u, ue) >= 0 && std::max<int64_t>(u, ue) <= hiU &&
+                      std::min<int64_t>(v, ve) >= 0 && std::max<int64_t>(v, ve) <= hiV;
+  if (inside) {
+    TexturedSpan<M, Plain, false>(out, x0, x1, u, v, du, dv, s, tint);
+  } else {
+    TexturedSpan<M, Plain, true>(out, x0, x1, u, v, du, dv, s, tint);
+  }
+}
+
+void Triangle(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* tex, const SoftVertex* v0,
+              const SoftVertex* v1, const SoftVertex* v2) {
+  const SoftVertex* vs[3] = {v0, v1, v2};
+  int64_t X[3], Y[3];
+  for (int i = 0; i < 3; ++i) {
+    X[i] = std::llround(std::clamp(vs[i]->x, -kMaxCoord, kMaxCoord) * kOne);
+    Y[i] = std::llround(std::clamp(vs[i]->y, -kMaxCoord, kMaxCoord) * kOne);
+  }
+  int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+  if (area == 0) return;
+  if (area < 0) {
+    std::swap(X[1], X[2]);
+    std::swap(Y[1], Y[2]);
+    std::swap(vs[1], vs[2]);
+  }
+  // Edge i runs from vertex i to vertex i+1; inside means a*x + b*y + c + bias >= 0 for all three.
+  int64_t ea[3], eb[3], ec[3];
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    const int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
+    ea[i] = -dy;
+    eb[i] = dx;
+    const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+    ec[i] = dy * X[i] - dx * Y[i] + (topLeft ? 0 : -1);
+  }
+  const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+  const int rowFirst = static_cast<int>(std::max<int64_t>(clip.y0, CeilDiv(minY - kHalf, kOne)));
+  const int rowLast = static_cast<int>(std::min<int64_t>(clip.y1 - 1, FloorDiv(maxY - kHalf, kOne)));
+  if (rowFirst > rowLast) return;
+
+  const Tint tint0{vs[0]->r, vs[0]->g, vs[0]->b, vs[0]->a};
+  const bool uniform = [&] {
+    for (int i = 1; i < 3; ++i) {
+      if (vs[i]->r != vs[0]->r || vs[i]->g != vs[0]->g || vs[i]->b != vs[0]->b || vs[i]->a != vs[0]->a) return false;
+    }
+    return true;
+  }();
+  if (uniform && tint0.a == 0) return;
+
+  const double PX[3] = {X[0] / double(kOne), X[1] / double(kOne), X[2] / double(kOne)};
+  const double PY[3] = {Y[0] / double(kOne), Y[1] / double(kOne), Y[2] / double(kOne)};
+  Mode mode = Mode::Solid;
+  Plane pu, pv, pr, pg, pb, pa;
+  Sampler sampler{};
+  if (tex && tex->premultiplied && tex->width > 0 && tex->height > 0 && tex->width < 32768 && tex->height < 32768) {
+    sampler.stride = tex->width + 2;
+    sampler.px = tex->premultiplied + sampler.stride + 1;
+    sampler.maxU = tex->width << 16;
+    sampler.maxV = tex->height << 16;
+    pu = Plane::Through(PX, PY, vs[0]->u * tex->width, vs[1]->u * tex->width, vs[2]->u * tex->width);
+    pv = Plane::Through(PX, PY, vs[0]->v * tex->height, vs[1]->v * tex->height, vs[2]->v * tex->height);
+    mode = tex->linear ? Mode::Bilinear : Mode::Nearest;
+    // One texel per pixel with texel centres on pixel centres: filtering would change nothing.
+    if (mode == Mode::Bilinear && std::fabs(pu.dx - 1) < 1e-3 && std::fabs(pu.dy) < 1e-3 && std::fabs(pv.dx) < 1e-3 &&
+        std::fabs(pv.dy - 1) < 1e-3) {
+      const double fu = pu.At(0.5, 0.5), fv = pv.At(0.5, 0.5);
+      if (std::fabs(fu - std::floor(fu) - 0.5) < 1e-3 && std::fabs(fv - std::floor(fv) - 0.5) < 1e-3) mode = Mode::Nearest;
+    }
+  }
+  if (!uniform) {
+    pr = Plane::Through(PX, PY, vs[0]->r, vs[1]->r, vs[2]->r);
+    pg = Plane::Through(PX, PY, vs[0]->g, vs[1]->g, vs[2]->g);
+    pb = Plane::Through(PX, PY, vs[0]->b, vs[1]->b, vs[2]->b);
+    pa = Plane::Through(PX, PY, vs[0]->a, vs[1]->a, vs[2]->a);
+  }
+  const uint32_t solid = tint0.Solid();
+  const bool plain = uniform && tint0.white();
+
+  for (int row = rowFirst; row <= rowLast; ++row) {
+    const int64_t py = row * kOne + kHalf;
+    int64_t lo = clip.x0, hi = clip.x1 - 1;
+    for (int i = 0; i < 3; ++i) {
+      const int64_t k = eb[i] * py + ec[i];
+      if (ea[i] > 0) {
+        lo = std::max(lo, CeilDiv(-(k + kHalf * ea[i]), kOne * ea[i]));
+      } else if (ea[i] < 0) {
+        hi = std::min(hi, FloorDiv(k + kHalf * ea[i], -kOne * ea[i]));
+      } else if (k < 0) {
+        lo = hi + 1;
+      }
+    }
+    if (lo > hi) continue;
+    uint32_t* out = dst.pixels + static_cast<size_t>(row) * dst.pitch;
+    const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi);
+    const double cy = row + 0.5, cx = x0 + 0.5;
+    if (mode == Mode::Solid && uniform) {
+      if ((solid >> 24) == 255) {
+        std::fill(out + x0, out + x1 + 1, solid);
+      } else {
+        for (int x = x0; x <= x1; ++x) Blend(out[x], solid);
+      }
+      continue;
+    }
+    // Texel coordinates in 16.16 fixed point, stepped per pixel; clamped so that far-off values cannot wrap.
+    auto fixed = [](double t) { return static_cast<int32_t>(std::clamp(t * 65536.0, -2e9, 2e9)); };
+    int32_t u = fixed(pu.At(cx, cy)), v = fixed(pv.At(cx, cy));
+    const int32_t du = fixed(pu.dx), dv = fixed(pv.dx);
+    // Stepping must not overflow on the way along the span.
+    const double uEnd = pu.At(x1 + 0.5, cy) * 65536.0, vEnd = pv.At(x1 + 0.5, cy) * 65536.0;
+    if (std::fabs(uEnd) > 2e9 || std::fabs(vEnd) > 2e9) continue;
+    if (uniform) {
+      if (mode == Mode::Nearest && du == 0x10000 && dv == 0 && u >= 0 && v >= 0 && v < sampler.maxV &&
+          u + (x1 - x0) * int64_t{0x10000} < sampler.maxU) {
+        // A texel row copied one to one (text, pictures at their own size): walk it directly.
+        const uint32_t* src = sampler.px + (v >> 16) * sampler.stride + (u >> 16) - x0;
+        for (int x = x0; x <= x1; ++x) {
+          const uint32_t t = src[x];
+          if (t >> 24) Blend(out[x], plain ? t : tint0.Apply(t));
+        }
+        continue;
+      }
+      if (mode == Mode::Nearest) {
+        if (plain) {
+          TexturedSpan<Mode::Nearest, true>(out, x0, x1, u, v, du, dv, sampler, tint0);
+        } else {
+          TexturedSpan<Mode::Nearest, false>(out, x0, x1, u, v, du, dv, sampler, tint0);
+        }
+      } else if (plain) {
+        TexturedSpan<Mode::Bilinear, true>(out, x0, x1, u, v, du, dv, sampler, tint0);
+      } else {
+        TexturedSpan<Mode::Bilinear, false>(out, x0, x1, u, v, du, dv, sampler, tint0);
+      }
+      continue;
+    }
+    // Colours that vary over the triangle: the slow path, per pixel.
+    for (int x = x0; x <= x1; ++x, u += du, v += dv) {
+      const double px = x + 0.5;
+      auto ch = [&](const Plane& p) {
+        return static_cast<uint32_t>(std::clamp(std::lround(p.At(px, cy)), 0l, 255l));
+      };
+      const Tint t{ch(pr), ch(pg), ch(pb), ch(pa)};
+      uint32_t s = t.Solid();
+      if (mode == Mode::Nearest) s = t.Apply(sampler.Nearest<true>(u, v));
+      if (mode == Mode::Bilinear) s = t.Apply(sampler.Bilinear<true>(u, v));
+      Blend(out[x], s);
+    }
+  }
+}
+
+}  // namespace
+
+void DrawSoftTriangles(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* texture,
+                       const SoftVertex* vertices, int vertexCount, const int* indices, int indexCount) {
+  SoftClip c{std::max(0, clip.x0), std::max(0, clip.y0), std::min(dst.width, clip.x1), std::min(dst.height, clip.y1)};
+  if (c.x0 >= c.x1 || c.y0 >= c.y1 || !dst.pixels) return;
+  if (indexCount > 0) {
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+      const int a = indices[i], b = indices[i + 1], d = indices[i + 2];
+      if (a < 0 || b < 0 || d < 0 || a >= vertexCount || b >= vertexCount || d >= vertexCount) continue;
+      Triangle(dst, c, texture, &vertices[a], &vertices[b], &vertices[d]);
+    }
+  } else {
+    for (int i = 0; i + 2 < vertexCount; i += 3) Triangle(dst, c, texture, &vertices[i], &vertices[i + 1], &vertices[i + 2]);
+  }
+}
+
+void FillSoft(const SoftSurface& dst, uint32_t argb) {
+  for (int y = 0; y < dst.height; ++y) {
+    uint32_t* row = dst.pixels + static_cast<size_t>(y) * dst.pitch;
+    std::fill(row, row + dst.width, argb);
+  }
+}
+
+}  // namespace engine::gfx

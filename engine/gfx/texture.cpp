@@ -1,0 +1,126 @@
+// Texture: loading, pixel access and per-renderer upload.
+#include "engine/gfx/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/log.h"
+
+namespace engine::gfx {
+
+namespace {
+
+SDL_ScaleMode ToSdl(TextureFilter f) { return f == TextureFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear; }
+
+}  // namespace
+
+std::unique_ptr<Texture> Texture::LoadPNG(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    Log::Error("Texture: cannot load " + path + ": " + IMG_GetError());
+    return nullptr;
+  }
+  return FromSurface(loaded);
+}
+
+std::unique_ptr<Texture> Texture::FromRGBA(int w, int h, const uint8_t* rgba) {
+  if (w <= 0 || h <= 0 || !rgba) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+  return std::unique_ptr<Texture>(new Texture(s));
+}
+
+std::unique_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
+  if (!surface) return nullptr;
+  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return std::unique_ptr<Texture>(new Texture(surface));
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surface);
+  if (!argb) return nullptr;
+  return std::unique_ptr<Texture>(new Texture(argb));
+}
+
+Texture::Texture(SDL_Surface* argb) : surface_(argb), width_(argb->w), height_(argb->h) {
+  // Straight alpha: colour channels are not premultiplied, so the renderer blends with SRC_ALPHA.
+  SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
+}
+
+Texture::~Texture() {
+  for (auto& u : uploads_) {
+    if (u.context.lock()) SDL_DestroyTexture(u.texture);
+  }
+  SDL_FreeSurface(surface_);
+}
+
+float Texture::AlphaAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  const auto* row = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch;
+  uint32_t px;
+  std::memcpy(&px, row + static_cast<size_t>(x) * 4, 4);
+  return static_cast<float>(px >> 24) / 255.f;
+}
+
+float Texture::AlphaAtUV(float u, float v) const {
+  if (u < 0 || v < 0 || u > 1 || v > 1) return 0;
+  const int x = std::min(width_ - 1, static_cast<int>(std::floor(u * width_)));
+  const int y = std::min(height_ - 1, static_cast<int>(std::floor(v * height_)));
+  return AlphaAt(x, y);
+}
+
+std::vector<uint8_t> Texture::RGBA() const {
+  std::vector<uint8_t> out(static_cast<size_t>(width_) * height_ * 4);
+  SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, surface_->pixels, surface_->pitch,
+                    SDL_PIXELFORMAT_RGBA32, out.data(), width_ * 4);
+  return out;
+}
+
+void Texture::SetFilter(TextureFilter filter) {
+  filter_ = filter;
+  for (auto& u : uploads_) {
+    if (u.context.lock()) SDL_SetTextureScaleMode(u.texture, ToSdl(filter));
+  }
+}
+
+const uint32_t* Texture::Premultiplied() const {
+  if (!premultiplied_.empty()) return premultiplied_.data();
+  const int stride = width_ + 2;
+  premultiplied_.resize(static_cast<size_t>(stride) * (height_ + 2));
+  for (int y = -1; y <= height_; ++y) {
+    const int sy = std::clamp(y, 0, height_ - 1);
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
+                                                        static_cast<size_t>(sy) * surface_->pitch);
+    uint32_t* out = &premultiplied_[static_cast<size_t>(y + 1) * stride];
+    for (int x = -1; x <= width_; ++x) {
+      const uint32_t p = row[std::clamp(x, 0, width_ - 1)], a = p >> 24;
+      auto mul = [a](uint32_t c) {
+        const uint32_t t = c * a + 128;
+        return (t + (t >> 8)) >> 8;
+      };
+      out[x + 1] = a << 24 | mul((p >> 16) & 0xFF) << 16 | mul((p >> 8) & 0xFF) << 8 | mul(p & 0xFF);
+    }
+  }
+  return premultiplied_.data();
+}
+
+SDL_Texture* Texture::ForRenderer(const std::shared_ptr<RenderContext>& context) const {
+  // Forget uploads to renderers that are gone; SDL freed those textures with the renderer.
+  std::erase_if(uploads_, [](const Upload& u) { return u.context.expired(); });
+  for (const auto& u : uploads_) {
+    if (u.context.lock() == context) return u.texture;
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(context->sdl, surface_);
+  if (!t) {
+    Log::Error(std::string("Texture: upload failed: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, ToSdl(filter_));
+  uploads_.push_back({context, t});
+  return t;
+}
+
+}  // namespace engine::gfx

@@ -1,0 +1,847 @@
+// Tests of the drawing backend: headless and offscreen read-back, pictures, 9-slices, lines, text, asset files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/asset_files.h"
+#include "engine/gfx/affine.h"
+#include "engine/gfx/font_files.h"
+#include "engine/gfx/image_draw.h"
+#include "engine/gfx/line.h"
+#include "engine/gfx/render_target.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/text_layout.h"
+#include "engine/gfx/text_renderer.h"
+#include "engine/gfx/texture.h"
+#include "engine/log.h"
+#include "temp_dir_fixture.h"
+
+namespace engine::gfx {
+namespace {
+
+using engine_test::TempDir;
+
+constexpr Color kBlack{0, 0, 0, 1};
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+
+struct RGB {
+  int r, g, b;
+  bool operator==(const RGB&) const = default;
+};
+
+int Count(const std::vector<uint8_t>& rgb, RGB c) {
+  int n = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    if (rgb[i] == c.r && rgb[i + 1] == c.g && rgb[i + 2] == c.b) ++n;
+  }
+  return n;
+}
+
+int CountNot(const std::vector<uint8_t>& rgb, RGB c) { return static_cast<int>(rgb.size() / 3) - Count(rgb, c); }
+
+RGB At(const std::vector<uint8_t>& rgb, int w, int x, int y) {
+  const size_t i = (static_cast<size_t>(y) * w + x) * 3;
+  return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+// Axis-aligned rectangle corners tl, tr, br, bl.
+void RectCorners(float x, float y, float w, float h, Vec2 out[4]) {
+  out[0] = {x, y};
+  out[1] = {x + w, y};
+  out[2] = {x + w, y + h};
+  out[3] = {x, y + h};
+}
+
+// A w x h picture of one colour per quadrant (tl red, tr green, bl blue, br white), drawn texel for texel.
+std::unique_ptr<Texture> Quadrants(int w, int h) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      const bool right = x >= w / 2, bottom = y >= h / 2;
+      p[0] = (!right && !bottom) || (right && bottom) ? 255 : 0;
+      p[1] = (right && !bottom) || (right && bottom) ? 255 : 0;
+      p[2] = (!right && bottom) || (right && bottom) ? 255 : 0;
+      p[3] = 255;
+    }
+  }
+  auto t = Texture::FromRGBA(w, h, px.data());
+  t->SetFilter(TextureFilter::Nearest);
+  return t;
+}
+
+// An offscreen 64 x 64 canvas mapped one unit to one pixel, cleared black.
+class Offscreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    renderer = Renderer::CreateHeadless(108, 192);
+    ASSERT_NE(renderer, nullptr);
+    target = std::make_unique<RenderTarget>(*renderer, 64, 64);
+    ASSERT_TRUE(target->valid());
+    renderer->PushTarget(*target, {0, 0, 64, 64});
+    renderer->Clear(kBlack);
+  }
+  std::vector<uint8_t> Read() { return target->ReadRGB(); }
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<RenderTarget> target;
+};
+
+// ---- Affine2D
+
+TEST(Affine2D, ComposesRightToLeftAndInverts) {
+  const Affine2D m = Affine2D::TRS({10, 20}, 0.7f, {2, 3});
+  const Vec2 p{5, -4};
+  const Vec2 expected = Affine2D::Translate(10, 20).Apply(Affine2D::Rotate(0.7f).Apply(Affine2D::Scale(2, 3).Apply(p)));
+  EXPECT_NEAR(m.Apply(p).x, expected.x, 1e-4);
+  EXPECT_NEAR(m.Apply(p).y, expected.y, 1e-4);
+  const auto inv = m.Inverse();
+  ASSERT_TRUE(inv.has_value());
+  const Vec2 back = inv->Apply(m.Apply(p));
+  EXPECT_NEAR(back.x, p.x, 1e-4);
+  EXPECT_NEAR(back.y, p.y, 1e-4);
+  EXPECT_FALSE(Affine2D::Scale(0, 1).Inverse().has_value());
+}
+
+TEST(Affine2D, PositiveRotationTurnsClockwiseOnAYDownScreen) {
+  const Vec2 v = Affine2D::Rotate(std::numbers::pi_v<float> / 2).Apply({1, 0});
+  EXPECT_NEAR(v.x, 0, 1e-6);
+  EXPECT_NEAR(v.y, 1, 1e-6);  // right -> down
+}
+
+// ---- Renderer and targets
+
+TEST_F(Offscreen, AxisAlignedRectCoversExactlyItsPixels) {
+  Vec2 c[4];
+  RectCorners(5, 7, 10, 20, c);
+  renderer->DrawQuad(nullptr, UVRect::Full(), c, kRed);
+  const auto px = Read();
+  ASSERT_EQ(px.size(), 64u * 64u * 3u);
+  EXPECT_EQ(Count(px, {255, 0, 0}), 200);
+  EXPECT_EQ(Count(px, {0, 0, 0}), 64 * 64 - 200);
+  EXPECT_EQ(At(px, 64, 5, 7), (RGB{255, 0, 0}));
+  EXPECT_EQ(At(px, 64, 14, 26), (RGB{255, 0, 0}));
+  EXPECT_EQ(At(px, 64, 15, 26), (RGB{0, 0, 0}));
+  EXPECT_EQ(At(px, 64, 14, 27), (RGB{0, 0, 0}));
+}
+
+TEST_F(Offscreen, ViewRectangleMapsOntoTheWholeTarget) {
+  renderer->PopTarget();
+  // 128 x 128 units of the caller's space shrink onto 64 x 64 pixels, starting at (100, 100).
+  renderer->PushTarget(*target, {100, 100, 128, 128});
+  renderer->Clear(kBlack);
+  Vec2 c[4];
+  RectCorners(100, 100, 20, 40, c);
+  renderer->DrawQuad(nullptr, UVRect::Full(), c, kGreen);
+  const auto px = Read();
+  EXPECT_EQ(Count(px, {0, 255, 0}), 10 * 20);
+  EXPECT_EQ(At(px, 64, 0, 0), (RGB{0, 255, 0}));
+  EXPECT_FLOAT_EQ(renderer->PixelScale(), 0.5f);
+}
+
+TEST_F(Offscreen, RotatedQuadCoversItsArea) {
+  const Affine2D m = Affine2D::Translate(32, 32) * Affine2D::Rotate(std::numbers::pi_v<float> / 4) *
+                     Affine2D::Translate(-15, -15);
+  DrawImage(*renderer, nullptr, m, {30, 30}, kBlue);
+  const auto px = Read();
+  const int n = Count(px, {0, 0, 255});
+  EXPECT_NEAR(n, 900, 900 * 0.03);
+  // A diamond now: the corners point up, down, left and right, about 21 px from the centre.
+  EXPECT_EQ(At(px, 64, 32, 32 - 19), (RGB{0, 0, 255}));
+  EXPECT_EQ(At(px, 64, 32 + 19, 32), (RGB{0, 0, 255}));
+  EXPECT_EQ(At(px, 64, 32 + 14, 32 - 14), (RGB{0, 0, 0}));  // the old corner is empty
+}
+
+TEST_F(Offscreen, PixelsCountWhenTheirCentreIsInside) {
+  struct Case {
+    float x, y, w, h;
+    int pixels;
+    int firstX;  // leftmost covered column
+  };
+  const Case cases[] = {
+      {10.6f, 10.6f, 10, 20, 200, 11},  // centres 11.5 .. 20.5 are inside
+      {10.4f, 10.4f, 10, 20, 200, 10},
+      {10.5f, 10, 10, 20, 200, 10},     // a centre on the left edge is inside, on the right edge outside
+      {10.2f, 10, 0.2f, 20, 0, -1},     // too thin to reach a centre
+      {-5, -5, 10, 10, 25, 0},          // partly off the target
+      {60, 60, 100, 100, 16, 60},
+  };
+  for (const Case& c : cases) {
+    renderer->Clear(kBlack);
+    Vec2 q[4];
+    RectCorners(c.x, c.y, c.w, c.h, q);
+    renderer->DrawQuad(nullptr, UVRect::Full(), q, kRed);
+    const auto px = Read();
+    EXPECT_EQ(Count(px, {255, 0, 0}), c.pixels) << c.x;
+    if (c.firstX >= 0) {
+      const int row = std::max(0, static_cast<int>(c.y) + 1);
+      EXPECT_EQ(At(px, 64, c.firstX, row), (RGB{255, 0, 0})) << c.x;
+      if (c.firstX > 0) {
+        EXPECT_EQ(At(px, 64, c.firstX - 1, row), (RGB{0, 0, 0})) << c.x;
+      }
+    }
+  }
+}
+
+TEST_F(Offscreen, MirroredPicturesDrawMirrored) {
+  auto tex = Quadrants(2, 2);
+  // Scale -1 in x about the quad's own origin: the picture lands to the left of x = 40, red now on the right.
+  DrawImage(*renderer, tex.get(), Affine2D::Translate(40, 0) * Affine2D::Scale(-1, 1), {20, 20}, Color::White());
+  const auto px = Read();
+  EXPECT_EQ(Count(px, {255, 0, 0}), 100);
+  EXPECT_EQ(At(px, 64, 39, 0), (RGB{255, 0, 0}));
+  EXPECT_EQ(At(px, 64, 20, 0), (RGB{0, 255, 0}));
+  EXPECT_EQ(At(px, 64, 20, 19), (RGB{255, 255, 255}));
+}
+
+TEST_F(Offscreen, SharedEdgesCoverEveryPixelOnce) {
+  // A fan of thin translucent triangles around a centre: any gap or double cover shows as a second level.
+  std::vector<Vertex> v;
+  const Color half{1, 1, 1, 0.5f};
+  for (int i = 0; i < 37; ++i) {
+    const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / 37;
+    const float b = 2 * std::numbers::pi_v<float> * static_cast<float>(i + 1) / 37;
+    v.push_back({{32.3f, 31.7f}, half, {}});
+    v.push_back({{32.3f + 25 * std::cos(a), 31.7f + 25 * std::sin(a)}, half, {}});
+    v.push_back({{32.3f + 25 * std::cos(b), 31.7f + 25 * std::sin(b)}, half, {}});
+  }
+  renderer->DrawGeometry(nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+  const auto px = Read();
+  std::set<int> levels;
+  for (size_t i = 0; i < px.size(); i += 3) levels.insert(px[i]);
+  EXPECT_EQ(levels, (std::set<int>{0, 128}));
+}
+
+TEST_F(Offscreen, ScaledPictureFiltersWithoutDarkFringes) {
+  // Clear black texels (0, 0, 0, 0) around a white dot: filtering must not pull their black into the edge.
+  std::vector<uint8_t> px(4 * 4 * 4, 0);
+  for (int y = 1; y < 3; ++y) {
+    for (int x = 1; x < 3; ++x) {
+      for (int c = 0; c < 4; ++c) px[(y * 4 + x) * 4 + c] = 255;
+    }
+  }
+  auto tex = Texture::FromRGBA(4, 4, px.data());
+  renderer->Clear({1, 1, 1, 1});
+  DrawImage(*renderer, tex.get(), Affine2D::Translate(10, 10) * Affine2D::Rotate(0.3f), {40, 40}, Color::White());
+  EXPECT_EQ(CountNot(Read(), {255, 255, 255}), 0);
+}
+
+TEST_F(Offscreen, TexturedQuadShowsTheUvRectAndTint) {
+  auto tex = Quadrants(2, 2);
+  Vec2 c[4];
+  RectCorners(0, 0, 20, 20, c);
+  renderer->DrawQuad(tex.get(), UVRect::Full(), c, Color::White());
+  RectCorners(30, 0, 20, 20, c);
+  renderer->DrawQuad(tex.get(), {0.5f, 0.5f, 1, 1}, c, {1, 0, 1, 1});  // white quadrant, tinted magenta
+  const auto px = Read();
+  EXPECT_EQ(Count(px, {255, 0, 0}), 100);
+  EXPECT_EQ(Count(px, {0, 255, 0}), 100);
+  EXPECT_EQ(Count(px, {0, 0, 255}), 100);
+  EXPECT_EQ(Count(px, {255, 255, 255}), 100);
+  EXPECT_EQ(Count(px, {255, 0, 255}), 400);
+  EXPECT_EQ(At(px, 64, 0, 0), (RGB{255, 0, 0}));
+  EXPECT_EQ(At(px, 64, 19, 19), (RGB{255, 255, 255}));
+}
+
+TEST_F(Offscreen, TranslucentColourBlendsOver) {
+  renderer->Clear({1, 1, 1, 1});
+  Vec2 c[4];
+  RectCorners(0, 0, 64, 64, c);
+  renderer->DrawQuad(nullptr, UVRect::Full(), c, {0, 0, 0, 0.5f});
+  const RGB p = At(Read(), 64, 10, 10);
+  EXPECT_NEAR(p.r, 127, 2);
+  EXPECT_EQ(p.r, p.g);
+}
+
+TEST_F(Offscreen, ClipLimitsDrawingUntilCleared) {
+  renderer->SetClip({8, 8, 16, 16});
+  Vec2 full[4];
+  RectCorners(0, 0, 64, 64, full);
+  renderer->DrawQuad(nullptr, UVRect::Full(), full, kRed);
+  EXPECT_EQ(Count(Read(), {255, 0, 0}), 256);
+  renderer->SetClip({100, 100, 0, 0});  // empty: nothing at all
+  renderer->DrawQuad(nullptr, UVRect::Full(), full, kGreen);
+  EXPECT_EQ(Count(Read(), {0, 255, 0}), 0);
+  renderer->ClearClip();
+  renderer->DrawQuad(nullptr, UVRect::Full(), full, kBlue);
+  EXPECT_EQ(Count(Read(), {0, 0, 255}), 64 * 64);
+}
+
+TEST_F(Offscreen, NestedTargetsRestoreTheOuterViewAndClip) {
+  renderer->SetClip({0, 0, 32, 64});
+  RenderTarget inner(*renderer, 16, 16);
+  renderer->PushTarget(inner, {0, 0, 16, 16});
+  renderer->Clear(kGreen);
+  EXPECT_FALSE(renderer->clip().has_value());
+  renderer->PopTarget();
+  EXPECT_EQ(renderer->targetDepth(), 1);
+  ASSERT_TRUE(renderer->clip().has_value());
+  Vec2 full[4];
+  RectCorners(0, 0, 64, 64, full);
+  renderer->DrawQuad(nullptr, UVRect::Full(), full, kRed);
+  EXPECT_EQ(Count(Read(), {255, 0, 0}), 32 * 64);  // the outer clip is back
+  EXPECT_EQ(Count(inner.ReadRGB(), {0, 255, 0}), 16 * 16);
+  // Reading another target leaves drawing on the current one, clip and all.
+  renderer->DrawQuad(nullptr, UVRect::Full(), full, kBlue);
+  EXPECT_EQ(Count(Read(), {0, 0, 255}), 32 * 64);
+}
+
+TEST_F(Offscreen, ReadRgbaKeepsAlphaOfTheClearColour) {
+  renderer->Clear({1, 0, 0, 0});
+  const auto px = target->ReadRGBA();
+  ASSERT_EQ(px.size(), 64u * 64u * 4u);
+  EXPECT_EQ(px[0], 255);
+  EXPECT_EQ(px[3], 0);
+}
+
+TEST(Renderer, HeadlessLetterboxesTheReferenceSpace) {
+  // 200 x 192 is wider than 9:16: the 108 x 192 reference picture sits in the middle.
+  auto r = Renderer::CreateHeadless(200, 192);
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->headless());
+  const ScreenRect vp = r->ReferenceViewport();
+  EXPECT_FLOAT_EQ(vp.x, 46);
+  EXPECT_FLOAT_EQ(vp.w, 108);
+  EXPECT_FLOAT_EQ(r->PixelScale(), 0.1f);
+  const Vec2 topLeft = r->WindowToReference(46, 0);
+  EXPECT_NEAR(topLeft.x, 0, 1e-3);
+  EXPECT_NEAR(topLeft.y, 0, 1e-3);
+  const Vec2 centre = r->WindowToReference(100, 96);
+  EXPECT_NEAR(centre.x, 540, 1e-3);
+  EXPECT_NEAR(centre.y, 960, 1e-3);
+  r->Clear(kBlack);
+  Vec2 c[4];
+  RectCorners(0, 0, 540, 960, c);  // the top-left quarter of the reference space
+  r->DrawQuad(nullptr, UVRect::Full(), c, kRed);
+  const auto rgba = r->ReadPixelsRGBA();
+  ASSERT_EQ(rgba.size(), 200u * 192u * 4u);
+  int red = 0;
+  for (size_t i = 0; i < rgba.size(); i += 4) red += rgba[i] == 255 && rgba[i + 1] == 0;
+  EXPECT_EQ(red, 54 * 96);
+  EXPECT_EQ(rgba[(10 * 200 + 46) * 4], 255);
+  EXPECT_EQ(rgba[(10 * 200 + 45) * 4], 0);
+}
+
+TEST(Renderer, ScreenshotPngRoundTrip) {
+  TempDir dir;
+  auto r = Renderer::CreateHeadless(54, 96);
+  ASSERT_NE(r, nullptr);
+  r->Clear({0.2f, 0.4f, 0.6f, 1});
+  const Affine2D m = Affine2D::Translate(540, 960) * Affine2D::Rotate(0.3f) * Affine2D::Translate(-200, -200);
+  DrawImage(*r, nullptr, m, {400, 400}, {1, 0.5f, 0, 1});
+  const auto pixels = r->ReadPixelsRGBA();
+  const std::string file = dir.File("shot.png");
+  ASSERT_TRUE(r->SaveScreenshotPNG(file));
+  auto back = Texture::LoadPNG(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->width(), 54);
+  EXPECT_EQ(back->height(), 96);
+  EXPECT_EQ(back->RGBA(), pixels);
+}
+
+TEST(Renderer, SavingToAnUnwritablePathFails) {
+  auto r = Renderer::CreateHeadless(8, 8);
+  LogCapture log;
+  Log::SetEcho(false);
+  EXPECT_FALSE(r->SaveScreenshotPNG("no-such-folder/x/shot.png"));
+  Log::SetEcho(true);
+  EXPECT_FALSE(log.Texts(LogLevel::Error).empty());
+}
+
+// ---- Textures
+
+TEST(Texture, AlphaAtReadsTheCpuCopy) {
+  const uint8_t px[2 * 2 * 4] = {255, 0, 0, 255, 0, 0, 0, 0,  // row 0: opaque, clear
+                                 0, 0, 0, 128, 9, 9, 9, 51};  // row 1: half, a fifth
+  auto t = Texture::FromRGBA(2, 2, px);
+  ASSERT_NE(t, nullptr);
+  struct Case {
+    int x, y;
+    float alpha;
+  };
+  for (const Case& c : {Case{0, 0, 1}, Case{1, 0, 0}, Case{0, 1, 128 / 255.f}, Case{1, 1, 0.2f}, Case{-1, 0, 0},
+                        Case{2, 0, 0}, Case{0, 2, 0}}) {
+    EXPECT_NEAR(t->AlphaAt(c.x, c.y), c.alpha, 1e-6) << c.x << "," << c.y;
+  }
+  EXPECT_NEAR(t->AlphaAtUV(0.25f, 0.25f), 1, 1e-6);
+  EXPECT_NEAR(t->AlphaAtUV(0.75f, 0.25f), 0, 1e-6);
+  EXPECT_NEAR(t->AlphaAtUV(1.0f, 1.0f), 0.2f, 1e-6);
+  EXPECT_EQ(t->AlphaAtUV(1.5f, 0.5f), 0);
+  EXPECT_EQ(t->RGBA(), std::vector<uint8_t>(px, px + sizeof px));
+}
+
+TEST(Texture, LivesIndependentlyOfRenderers) {
+  auto tex = Quadrants(4, 4);  // made before any renderer
+  for (int round = 0; round < 2; ++round) {
+    auto r = Renderer::CreateHeadless(108, 192);
+    RenderTarget t(*r, 8, 8);
+    r->PushTarget(t, {0, 0, 8, 8});
+    Vec2 c[4];
+    RectCorners(0, 0, 8, 8, c);
+    r->DrawQuad(tex.get(), UVRect::Full(), c, Color::White());
+    EXPECT_EQ(Count(t.ReadRGB(), {255, 0, 0}), 16) << round;
+    r->PopTarget();
+  }  // each renderer dies while the texture holds an upload to it
+  auto keep = Renderer::CreateHeadless(10, 10);
+  RenderTarget orphan(*keep, 4, 4);
+  keep.reset();
+  EXPECT_FALSE(orphan.valid());
+  EXPECT_TRUE(orphan.ReadRGB().empty());
+}
+
+TEST(Texture, MissingFileLogsAndGivesNothing) {
+  LogCapture log;
+  Log::SetEcho(false);
+  EXPECT_EQ(Texture::LoadPNG("no-such-picture.png"), nullptr);
+  Log::SetEcho(true);
+  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+}
+
+// ---- 9-slice and fill
+
+TEST(SlicePieces, CornersKeepTheirSizeAndEdgesStretch) {
+  struct Case {
+    Vec2 size;
+    SliceBorder border;
+    float cornerW, cornerH;  // expected size of the top-left corner
+    size_t pieces;
+  };
+  const Case cases[] = {
+      {{100, 60}, {10, 10, 10, 10}, 10, 10, 9},
+      {{300, 40}, {12, 8, 20, 6}, 12, 6, 9},
+      {{10, 10}, {10, 10, 10, 10}, 5, 5, 4},  // borders wider than the picture shrink; no middle left
+      {{50, 50}, {0, 0, 0, 0}, 50, 50, 1},
+  };
+  for (const Case& c : cases) {
+    const auto pieces = SlicePieces(30, 30, c.size, c.border);
+    ASSERT_EQ(pieces.size(), c.pieces) << c.size.x;
+    EXPECT_FLOAT_EQ(pieces[0].local.w, c.cornerW);
+    EXPECT_FLOAT_EQ(pieces[0].local.h, c.cornerH);
+    float area = 0;
+    for (const auto& p : pieces) area += p.local.w * p.local.h;
+    EXPECT_FLOAT_EQ(area, c.size.x * c.size.y);
+  }
+  const auto p = SlicePieces(30, 30, {300, 40}, {12, 8, 20, 6});
+  EXPECT_FLOAT_EQ(p[0].uv.u1, 12.f / 30);
+  EXPECT_FLOAT_EQ(p[0].uv.v1, 6.f / 30);
+  EXPECT_FLOAT_EQ(p[8].local.x, 280);
+  EXPECT_FLOAT_EQ(p[8].local.y, 32);
+  EXPECT_FLOAT_EQ(p[8].uv.u0, 10.f / 30);
+}
+
+// A 30 x 30 picture with 10 px borders: red corners, green edges, blue centre.
+std::unique_ptr<Texture> Framed() {
+  std::vector<uint8_t> px(30 * 30 * 4);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      const int edges = (x < 10 || x >= 20) + (y < 10 || y >= 20);
+      uint8_t* p = &px[(y * 30 + x) * 4];
+      p[0] = edges == 2 ? 255 : 0;
+      p[1] = edges == 1 ? 255 : 0;
+      p[2] = edges == 0 ? 255 : 0;
+      p[3] = 255;
+    }
+  }
+  auto t = Texture::FromRGBA(30, 30, px.data());
+  t->SetFilter(TextureFilter::Nearest);
+  return t;
+}
+
+TEST_F(Offscreen, SlicedPictureKeepsCornerPixels) {
+  auto tex = Framed();
+  DrawSliced(*renderer, *tex, Affine2D::Translate(2, 2), {60, 40}, {10, 10, 10, 10}, Color::White());
+  const auto px = Read();
+  EXPECT_EQ(Count(px, {255, 0, 0}), 4 * 100);
+  EXPECT_EQ(Count(px, {0, 0, 255}), 40 * 20);
+  EXPECT_EQ(Count(px, {0, 255, 0}), 60 * 40 - 400 - 800);
+  renderer->Clear(kBlack);
+  DrawSliced(*renderer, *tex, Affine2D::Translate(2, 2), {60, 40}, {10, 10, 10, 10}, Color::White(), false);
+  EXPECT_EQ(Count(Read(), {0, 0, 255}), 0);
+}
+
+TEST_F(Offscreen, FilledPictureShowsItsFraction) {
+  struct Case {
+    float amount;
+    FillOrigin origin;
+    int pixels;
+    int x, y;  // a pixel that must be filled
+  };
+  const Case cases[] = {{0.25f, FillOrigin::Left, 200, 0, 0},  {0.25f, FillOrigin::Right, 200, 39, 0},
+                        {0.5f, FillOrigin::Bottom, 400, 0, 19}, {0.5f, FillOrigin::Top, 400, 0, 0},
+                        {1.7f, FillOrigin::Left, 800, 39, 19},  {0, FillOrigin::Left, 0, -1, -1}};
+  for (const Case& c : cases) {
+    renderer->Clear(kBlack);
+    DrawFilled(*renderer, nullptr, Affine2D::Identity(), {40, 20}, c.amount, c.origin, kRed);
+    const auto px = Read();
+    EXPECT_EQ(Count(px, {255, 0, 0}), c.pixels) << c.amount << " " << static_cast<int>(c.origin);
+    if (c.x >= 0) {
+      EXPECT_EQ(At(px, 64, c.x, c.y), (RGB{255, 0, 0}));
+    }
+  }
+}
+
+TEST_F(Offscreen, FilledPictureCutsTheTextureWithoutStretching) {
+  auto tex = Quadrants(2, 2);
+  DrawFilled(*renderer, tex.get(), Affine2D::Identity(), {40, 20}, 0.5f, FillOrigin::Left, Color::White());
+  const auto px = Read();
+  EXPECT_EQ(Count(px, {255, 0, 0}), 200);
+  EXPECT_EQ(Count(px, {0, 0, 255}), 200);
+  EXPECT_EQ(Count(px, {0, 255, 0}), 0);
+}
+
+// ---- Lines
+
+TEST_F(Offscreen, ButtLineCoversLengthTimesWidth) {
+  const std::vector<Vec2> pts{{10, 32}, {54, 32}};
+  DrawLine(*renderer, pts, 10, kRed, false);
+  EXPECT_EQ(Count(Read(), {255, 0, 0}), 44 * 10);
+}
+
+TEST_F(Offscreen, RoundLineAddsHalfDiscCaps) {
+  const std::vector<Vec2> pts{{16, 32}, {48, 32}};
+  DrawLine(*renderer, pts, 16, kRed, true);
+  const float expected = 32 * 16 + std::numbers::pi_v<float> * 64;
+  EXPECT_NEAR(Count(Read(), {255, 0, 0}), expected, expected * 0.02);
+}
+
+TEST_F(Offscreen, TranslucentPolylineCoversNoPixelTwice) {
+  // Right angles as in a maze trail, both turning directions, round and mitred.
+  const std::vector<Vec2> pts{{8, 8}, {40, 8}, {40, 40}, {16, 40}, {16, 56}};
+  for (bool rounded : {true, false}) {
+    renderer->Clear(kBlack);
+    DrawLine(*renderer, pts, 8, {1, 1, 1, 0.5f}, rounded);
+    const auto px = Read();
+    std::set<int> levels;
+    for (size_t i = 0; i < px.size(); i += 3) levels.insert(px[i]);
+    EXPECT_EQ(levels.size(), 2u) << "rounded=" << rounded;  // black and one blend level, never a double blend
+    EXPECT_NEAR(Count(px, {0, 0, 0}), 64 * 64 - (32 + 32 + 24 + 16) * 8, 64);
+  }
+}
+
+TEST(BuildPolyline, DegenerateInputs) {
+  EXPECT_TRUE(BuildPolyline({}, 4, kRed, true).indices.empty());
+  const std::vector<Vec2> one{{3, 3}};
+  EXPECT_FALSE(BuildPolyline(one, 4, kRed, true).indices.empty());  // a dot
+  EXPECT_TRUE(BuildPolyline(one, 4, kRed, false).indices.empty());
+  const std::vector<Vec2> same{{3, 3}, {3, 3}, {3, 3}};
+  EXPECT_EQ(BuildPolyline(same, 4, kRed, true).indices.size(), BuildPolyline(one, 4, kRed, true).indices.size());
+  const std::vector<Vec2> two{{0, 0}, {10, 0}};
+  EXPECT_TRUE(BuildPolyline(two, 0, kRed, true).indices.empty());
+  // A hairpin turn is too sharp to cut; its pieces overlap but it still draws.
+  const std::vector<Vec2> hairpin{{0, 0}, {30, 0}, {0, 1}};
+  const auto mesh = BuildPolyline(hairpin, 6, kRed, false);
+  EXPECT_FALSE(mesh.indices.empty());
+  for (int i : mesh.indices) ASSERT_LT(static_cast<size_t>(i), mesh.vertices.size());
+}
+
+// ---- Text layout (pure)
+
+class BreakLinesTest : public ::testing::Test {
+ protected:
+  // Every character is 10 units wide; characters of "X" are font 1.
+  static int FontFor(char32_t cp, char32_t) { return cp == U'X' ? 1 : 0; }
+  static float Measure(const FontRun& r) { return 10.f * static_cast<float>(DecodeUtf8(r.utf8).size()); }
+  std::vector<std::string> Lines(std::string_view text, float maxWidth) {
+    std::vector<std::string> out;
+    for (const TextLine& l : BreakLines(text, FontFor, Measure, maxWidth)) {
+      std::string s;
+      for (const FontRun& r : l.runs) s += r.utf8;
+      out.push_back(s);
+    }
+    return out;
+  }
+};
+
+TEST_F(BreakLinesTest, WrapsCjkAnywhereAndLatinAtSpaces) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* text;
+    float width;
+    V lines;
+  };
+  const Case cases[] = {
+      {"阶段十二试管玩法", 40, V{"阶段十二", "试管玩法"}},
+      {"hello world again", 110, V{"hello world", "again"}},
+      {"hello   world", 60, V{"hello", "world"}},              // spaces at the break vanish
+      {"你好，世界。", 30, V{"你好，", "世界。"}},              // no line starts with closing punctuation
+      {"看《西游记》", 20, V{"看", "《西", "游", "记》"}},      // none ends with an opening one
+      {"abcdefghij", 40, V{"abcd", "efgh", "ij"}},            // a word wider than a line breaks
+      {"第一行\n\n第三行", 0, V{"第一行", "", "第三行"}},
+      {"no wrap at all here", 0, V{"no wrap at all here"}},
+      {"ab 中文 cd", 40, V{"ab 中", "文 cd"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lines(c.text, c.width), c.lines) << c.text;
+  EXPECT_TRUE(Lines("", 100).empty());
+}
+
+TEST_F(BreakLinesTest, RunsSplitByFontAndJoinersStayWithTheirBase) {
+  const auto lines = BreakLines("aXXb", FontFor, Measure, 0);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::vector<FontRun> expected{{0, "a"}, {1, "XX"}, {0, "b"}};
+  EXPECT_EQ(lines[0].runs, expected);
+  // A variation selector after an emoji goes to the emoji's font, whatever the chooser says of it.
+  auto emojiFont = [](char32_t cp, char32_t) { return cp == 0x2764 ? 1 : 0; };
+  const auto heart = BreakLines("a\u2764\uFE0F", emojiFont, Measure, 0);
+  const std::vector<FontRun> heartRuns{{0, "a"}, {1, "\u2764\uFE0F"}};
+  EXPECT_EQ(heart[0].runs, heartRuns);
+}
+
+TEST(DecodeUtf8, MalformedBytesBecomeReplacementCharacters) {
+  EXPECT_EQ(DecodeUtf8("a\xE9" "b"), U"a\uFFFDb");
+  EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");  // overlong
+  EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // surrogate
+  EXPECT_EQ(DecodeUtf8("\xF0\x9F\x98"), U"\uFFFD\uFFFD\uFFFD");  // cut short
+  EXPECT_EQ(DecodeUtf8("阶\U0001F600"), U"阶\U0001F600");
+  std::string round;
+  for (char32_t c : std::u32string(U"a阶\U0001F600\u00E9")) AppendUtf8(round, c);
+  EXPECT_EQ(round, "a阶\U0001F600\u00E9");
+}
+
+// ---- Text rendering
+
+class TextTest : public Offscreen {
+ protected:
+  static void SetUpTestSuite() { text = new TextRenderer(); }
+  static void TearDownTestSuite() {
+    delete text;
+    text = nullptr;
+  }
+  void SetUp() override {
+    Offscreen::SetUp();
+    if (!text->HasFonts()) GTEST_SKIP() << "no fonts installed";
+  }
+  static TextRenderer* text;
+};
+TextRenderer* TextTest::text = nullptr;
+
+TEST_F(TextTest, FindsTheCjkAndEmojiFonts) {
+  EXPECT_NE(text->FontPath(FontRole::Cjk), "");
+  EXPECT_NE(text->FontPath(FontRole::Emoji), "");
+}
+
+TEST_F(TextTest, MeasureGrowsWithTextAndWraps) {
+  const Vec2 one = text->MeasureText("阶", 32);
+  const Vec2 four = text->MeasureText("阶段十二", 32);
+  EXPECT_GT(one.x, 20);
+  EXPECT_NEAR(four.x, 4 * one.x, 4);
+  EXPECT_GE(one.y, 32);
+  EXPECT_LT(one.y, 48);
+  EXPECT_EQ(four.y, one.y);
+  EXPECT_GT(text->MeasureText("阶段十二 试管玩法", 32).x, four.x);
+  EXPECT_NEAR(text->MeasureText("阶段十二", 64).x, 2 * four.x, 4);
+  const Vec2 wrapped = text->MeasureText("阶段十二", 32, one.x * 2.5f);
+  EXPECT_NEAR(wrapped.x, 2 * one.x, 2);
+  EXPECT_EQ(wrapped.y, 2 * one.y);
+  // Measured at twice the pixel density the figure stays in the caller's units.
+  EXPECT_NEAR(text->MeasureText("阶段十二", 32, 0, 2).x, four.x, 2);
+  EXPECT_EQ(text->MeasureText("", 32).x, 0);
+}
+
+TEST_F(TextTest, CjkRendersTintedPixelsInsideTheBox) {
+  text->DrawText(*renderer, "阶段", 24, kRed, {4, 4, 56, 30}, HAlign::Left, VAlign::Top, false);
+  const auto px = Read();
+  int inked = 0, outside = 0, green = 0;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const RGB p = At(px, 64, x, y);
+      if (p.r > 0) {
+        ++inked;
+        if (x < 4 || y < 4 || y >= 34) ++outside;
+      }
+      green += p.g > 0 || p.b > 0;
+    }
+  }
+  EXPECT_GT(inked, 100);
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(green, 0);  // white glyphs take the tint exactly
+}
+
+TEST_F(TextTest, AlignmentMovesTheInk) {
+  auto inkCentre = [&](HAlign h, VAlign v) {
+    renderer->Clear(kBlack);
+    text->DrawText(*renderer, "二", 16, Color::White(), {0, 0, 64, 64}, h, v, false);
+    const auto px = Read();
+    double sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (At(px, 64, x, y).r > 128) sx += x, sy += y, ++n;
+    return Vec2{static_cast<float>(sx / n), static_cast<float>(sy / n)};
+  };
+  const Vec2 tl = inkCentre(HAlign::Left, VAlign::Top);
+  const Vec2 mid = inkCentre(HAlign::Center, VAlign::Middle);
+  const Vec2 br = inkCentre(HAlign::Right, VAlign::Bottom);
+  EXPECT_LT(tl.x, 16);
+  EXPECT_LT(tl.y, 16);
+  EXPECT_NEAR(mid.x, 32, 3);
+  EXPECT_NEAR(mid.y, 32, 4);
+  EXPECT_GT(br.x, 48);
+  EXPECT_GT(br.y, 44);
+}
+
+TEST_F(TextTest, EmojiKeepTheirColours) {
+  text->DrawText(*renderer, "\U0001F600", 40, Color::White(), {0, 0, 64, 64}, HAlign::Left, VAlign::Top, false);
+  const auto px = Read();
+  int coloured = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const RGB p = At(px, 64, x, y);
+      if (std::abs(p.r - p.b) > 60 || std::abs(p.g - p.b) > 60) ++coloured;
+    }
+  EXPECT_GT(coloured, 300);  // the yellow face, not grey glyph coverage
+  // A black tint would blacken text; the emoji ignores it.
+  renderer->Clear(kBlack);
+  text->DrawText(*renderer, "\U0001F600", 40, kBlack, {0, 0, 64, 64}, HAlign::Left, VAlign::Top, false);
+  EXPECT_GT(CountNot(Read(), {0, 0, 0}), 300);
+}
+
+TEST_F(TextTest, CacheReusesBlocksAndKeepsToItsBudget) {
+  TextRenderer local;
+  local.DrawText(*renderer, "阶段", 20, kRed, {0, 0, 64, 64}, HAlign::Left, VAlign::Top, false);
+  local.DrawText(*renderer, "阶段", 20, kGreen, {10, 10, 64, 64}, HAlign::Left, VAlign::Top, false);
+  EXPECT_EQ(local.cacheEntries(), 1u);  // colour and position are not part of the key
+  const size_t one = local.cacheBytes();
+  ASSERT_GT(one, 0u);
+  local.SetCacheBudget(one * 3);
+  for (int i = 0; i < 10; ++i) {
+    local.DrawText(*renderer, "阶段" + std::to_string(i), 20, kRed, {0, 0, 64, 64}, HAlign::Left, VAlign::Top, false);
+    EXPECT_LE(local.cacheBytes(), one * 3 + one);
+  }
+  EXPECT_LE(local.cacheEntries(), 3u);
+  local.SetCacheBudget(0);
+  EXPECT_EQ(local.cacheEntries(), 0u);
+  EXPECT_EQ(local.cacheBytes(), 0u);
+  // Even over budget the text being drawn is drawn.
+  local.DrawText(*renderer, "段", 20, kRed, {0, 0, 64, 64}, HAlign::Left, VAlign::Top, false);
+  EXPECT_GT(Count(Read(), {255, 0, 0}), 0);
+}
+
+TEST_F(TextTest, WrappedTextStaysInItsColumn) {
+  text->DrawText(*renderer, "阶段十二试管玩法", 12, Color::White(), {0, 0, 30, 64}, HAlign::Left, VAlign::Top,
+                 true);
+  const auto px = Read();
+  int right = 0, rows = 0;
+  for (int y = 0; y < 64; ++y) {
+    bool any = false;
+    for (int x = 0; x < 64; ++x) {
+      if (At(px, 64, x, y).r > 0) {
+        any = true;
+        if (x >= 31) ++right;
+      }
+    }
+    rows += any;
+  }
+  EXPECT_EQ(right, 0);
+  EXPECT_GT(rows, 30);  // several lines down the column
+}
+
+TEST_F(TextTest, ABlockLargerThanAnyTextureIsRefused) {
+  LogCapture log;
+  Log::SetEcho(false);
+  text->DrawText(*renderer, std::string(3000, 'W'), 48, kRed, {0, 0, 64, 64}, HAlign::Left, VAlign::Top, false);
+  Log::SetEcho(true);
+  EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 1u);
+  EXPECT_EQ(Count(Read(), {255, 0, 0}), 0);
+  // Wrapped into the box the same text is fine.
+  text->DrawText(*renderer, std::string(3000, 'W'), 4, kRed, {0, 0, 64, 64}, HAlign::Left, VAlign::Top, true);
+  EXPECT_GT(CountNot(Read(), {0, 0, 0}), 0);
+}
+
+TEST(FontCandidates, EnvironmentOverrideComesFirst) {
+  TempDir dir;
+  const std::string fake = dir.File("my.ttf");
+  std::ofstream(fake) << "x";
+  setenv("MINDLOFT_FONT", fake.c_str(), 1);
+  const auto c = FontCandidates(FontRole::Cjk);
+  unsetenv("MINDLOFT_FONT");
+  ASSERT_FALSE(c.empty());
+  EXPECT_EQ(c.front(), fake);
+  // A file that is not a font is passed over: text still finds a real CJK font behind it.
+  setenv("MINDLOFT_FONT", fake.c_str(), 1);
+  TextRenderer t;
+  unsetenv("MINDLOFT_FONT");
+  EXPECT_NE(t.FontPath(FontRole::Cjk), fake);
+}
+
+}  // namespace
+}  // namespace engine::gfx
+
+// ---- Asset files
+
+namespace engine {
+namespace {
+
+using engine_test::TempDir;
+
+TEST(AssetFiles, MapsPathsAndKindsToFiles) {
+  const AssetFiles files("root");
+  struct Case {
+    const char* path;
+    AssetKind kind;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"Sprite/ShiGuanGame/ShiGuan_Style1_Ball3", AssetKind::Sprite, "root/Sprite/ShiGuanGame/ShiGuan_Style1_Ball3.png"},
+      {"Audio/BGM", AssetKind::Audio, "root/Audio/BGM.wav"},
+      {"Material/Labyrinth_HintPath", AssetKind::Material, "root/Material/Labyrinth_HintPath.json"},
+      {"Prefabs/puzzle_level3", AssetKind::Prefab, "root/Prefabs/puzzle_level3.json"},
+      {"GameConfig/GameMainConfig.json", AssetKind::Text, "root/GameConfig/GameMainConfig.json"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(files.FilePath(c.path, c.kind), c.file);
+    EXPECT_EQ(AssetFiles::KindOf(c.path), c.kind) << c.path;
+  }
+  EXPECT_EQ(AssetFiles::KindOf("Other/x"), std::nullopt);
+  EXPECT_EQ(AssetFiles::KindOf("BGM"), std::nullopt);
+}
+
+TEST(AssetFiles, RefusesPathsThatLeaveTheRoot) {
+  const AssetFiles files("root");
+  for (const char* bad : {"", "/etc/passwd", "Sprite/../../secret", "..", "Sprite/./x", "Sprite//x", "Sprite/x/",
+                          "Sprite\\x"}) {
+    EXPECT_EQ(files.FilePath(bad, AssetKind::Sprite), "") << bad;
+    EXPECT_FALSE(files.Exists(bad, AssetKind::Sprite)) << bad;
+  }
+  EXPECT_EQ(files.FilePath(std::string_view("Sprite/a\0b", 10), AssetKind::Sprite), "");
+  EXPECT_NE(files.FilePath("Sprite/a..b", AssetKind::Sprite), "");  // dots inside a name are fine
+}
+
+TEST(AssetFiles, ExistsAndSpriteBorderReadTheFiles) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.File("Sprite/Hall"));
+  std::ofstream(dir.File("Sprite/Hall/Panel.png")) << "png";
+  std::ofstream(dir.File("Sprite/Hall/Panel.json")) << R"({"border":[10,12,14,16]})";
+  std::ofstream(dir.File("Sprite/Hall/Bad.json")) << R"({"border":[1,2]})";
+  std::ofstream(dir.File("Sprite/Hall/Junk.json")) << "{not json";
+  const AssetFiles files(dir.path());
+  EXPECT_TRUE(files.Exists("Sprite/Hall/Panel", AssetKind::Sprite));
+  EXPECT_FALSE(files.Exists("Sprite/Hall/Panel", AssetKind::Audio));
+  EXPECT_FALSE(files.Exists("Sprite/Hall", AssetKind::Text));  // a folder is no asset
+  const auto border = files.SpriteBorder("Sprite/Hall/Panel");
+  ASSERT_TRUE(border.has_value());
+  EXPECT_EQ(*border, (std::array<float, 4>{10, 12, 14, 16}));
+  LogCapture log;
+  Log::SetEcho(false);
+  EXPECT_FALSE(files.SpriteBorder("Sprite/Hall/Bad").has_value());
+  EXPECT_FALSE(files.SpriteBorder("Sprite/Hall/Junk").has_value());
+  Log::SetEcho(true);
+  EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 2u);
+  EXPECT_FALSE(files.SpriteBorder("Sprite/Hall/None").has_value());
+}
+
+TEST(AssetFiles, RootComesFromTheEnvironmentFirst) {
+  setenv("MINDLOFT_ASSET_DIR", "elsewhere", 1);
+  EXPECT_EQ(AssetFiles::DefaultRoot(), "elsewhere");
+  unsetenv("MINDLOFT_ASSET_DIR");
+  EXPECT_EQ(AssetFiles::DefaultRoot(), MINDLOFT_DEFAULT_ASSET_DIR);
+}
+
+}  // namespace
+}  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/world.h"
+#include "engine/world2d/world_renderer.h"
 
 namespace engine {
 namespace {
@@ -153,6 +154,8 @@ void UISystem::Collect(std::vector<Item>& out) {
 void UISystem::Render() {
   gfx::Renderer& r = *renderer_;
   r.Clear(clearColor);
+  // World cameras (a maze board) draw under every canvas.
+  if (WorldRenderer::HasCurrent()) WorldRenderer::Current().DrawScreenCameras(r);
   Collect(items_);
   float scale = r.PixelScale();
   auto draw = [&](const Item& it) {

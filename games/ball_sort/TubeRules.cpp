@@ -1,0 +1,87 @@
+// The ball-sort move rules: lifting, the drop decision, capping and victory.
+#include "games/ball_sort/TubeRules.h"
+
+#include <algorithm>
+
+namespace ShiGuanGame::Scripts::TubeRules {
+
+int TopBallTypeId(std::span<const int> tube) { return tube.empty() ? kNoBall : tube.back(); }
+
+bool CanPopup(std::span<const int> tube, bool closed) { return !tube.empty() && !closed; }
+
+bool IsImportRefused(int ballCount, int topBallTypeId, bool closed, int ballTypeId, bool fromThisTube) {
+  if (fromThisTube) return false;
+  // ">=" rather than "==": a tube can never be pushed past its seats, even from a bad row.
+  const bool full = ballCount >= kTubeCapacity;
+  const bool otherColour = topBallTypeId != kNoBall && topBallTypeId != ballTypeId;
+  return closed || full || otherColour;
+}
+
+bool IsImportRefused(std::span<const int> tube, bool closed, int ballTypeId, bool fromThisTube) {
+  return IsImportRefused(static_cast<int>(tube.size()), TopBallTypeId(tube), closed, ballTypeId, fromThisTube);
+}
+
+bool IsUniformAfterLanding(std::span<const int> tube) {
+  if (tube.empty()) return false;
+  const int top = tube.back();
+  return std::count(tube.begin(), tube.end(), top) == kTubeCapacity;
+}
+
+bool IsVictory(const BoardState& board) {
+  for (size_t i = 0; i < board.tubes.size(); ++i) {
+    const bool closed = i < board.closed.size() && board.closed[i];
+    if (!closed && !board.tubes[i].empty()) return false;
+  }
+  return true;
+}
+
+bool IsWon(const BoardState& board) {
+  return IsVictory(board) && std::find(board.closed.begin(), board.closed.end(), true) != board.closed.end();
+}
+
+BoardState BoardFromLevel(const Model::LevelParamData& level) {
+  BoardState board;
+  const int count = std::clamp<int>(level.ShiGuanCount, 0, Model::kMaxShiGuanCount);
+  for (int i = 0; i < count; ++i) {
+    const std::vector<int32_t>& list = *level.ShiGuanList(i);
+    board.tubes.emplace_back(list.begin(), list.end());
+  }
+  board.closed.assign(board.tubes.size(), false);
+  return board;
+}
+
+namespace {
+
+bool IsClosed(const BoardState& board, int i) {
+  return static_cast<size_t>(i) < board.closed.size() && board.closed[i];
+}
+
+bool InRange(const BoardState& board, int i) { return i >= 0 && static_cast<size_t>(i) < board.tubes.size(); }
+
+}  // namespace
+
+bool CanMove(const BoardState& board, int from, int to) {
+  if (!InRange(board, from) || !InRange(board, to)) return false;
+  const std::vector<int>& source = board.tubes[from];
+  if (!CanPopup(source, IsClosed(board, from))) return false;
+  const int ball = source.back();
+  if (from == to) return true;
+  return !IsImportRefused(board.tubes[to], IsClosed(board, to), ball, false);
+}
+
+bool ApplyMove(BoardState& board, int from, int to, bool* capped) {
+  if (capped != nullptr) *capped = false;
+  if (!CanMove(board, from, to)) return false;
+  if (board.closed.size() < board.tubes.size()) board.closed.resize(board.tubes.size(), false);
+  const int ball = board.tubes[from].back();
+  board.tubes[from].pop_back();
+  std::vector<int>& target = board.tubes[to];
+  target.push_back(ball);
+  if (IsUniformAfterLanding(target)) {
+    board.closed[to] = true;
+    if (capped != nullptr) *capped = true;
+  }
+  return true;
+}
+
+}  // namespace ShiGuanGame::Scripts::TubeRules

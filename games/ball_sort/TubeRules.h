@@ -1,0 +1,61 @@
+// The move rules of the ball-sort game as plain functions: the tube components and the solver both
+// decide lifts, drops, caps and victory here, so the two can never disagree.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "games/ball_sort/Model/LevelParamData.h"
+
+namespace ShiGuanGame::Scripts::TubeRules {
+
+// Balls a tube holds (its seats, as many as a level row may list); also the number of balls of
+// one colour that caps a tube.
+inline constexpr int kTubeCapacity = Model::kMaxBallsPerShiGuan;
+// `TopBallTypeId` of an empty tube.
+inline constexpr int kNoBall = -1;
+
+// A board as the rules see it: colour ids per tube, bottom ball first, and the capped tubes.
+struct BoardState {
+  std::vector<std::vector<int>> tubes;
+  std::vector<bool> closed;  // same length as `tubes`
+
+  bool operator==(const BoardState&) const = default;
+};
+
+// Colour of the top ball, or kNoBall for an empty tube.
+int TopBallTypeId(std::span<const int> tube);
+
+// Whether a tap on the tube (with no ball lifted) lifts its top ball: never from an empty or capped tube.
+bool CanPopup(std::span<const int> tube, bool closed);
+
+// The drop decision, taken once the ball hovers over the tube's mouth. A drop is refused when the
+// tube is capped or full or topped by another colour, unless the ball came from this very tube:
+// a ball is always taken back by its own tube. `ballCount` and `topBallTypeId` describe the tube
+// without the ball (it is not in any tube while lifted).
+bool IsImportRefused(int ballCount, int topBallTypeId, bool closed, int ballTypeId, bool fromThisTube);
+bool IsImportRefused(std::span<const int> tube, bool closed, int ballTypeId, bool fromThisTube);
+
+// The completion check, run on a tube after a ball has landed in it: exactly kTubeCapacity of its
+// balls match the top colour. Four matching balls that never saw a landing do not cap the tube.
+bool IsUniformAfterLanding(std::span<const int> tube);
+
+// The victory condition: every tube is capped or holds no ball. The game only evaluates it when a
+// cap has finished dropping in, so a board that never had a ball is never won (see IsWon).
+bool IsVictory(const BoardState& board);
+// Victory as the game can reach it: IsVictory and at least one capped tube.
+bool IsWon(const BoardState& board);
+
+// The board at level start: tubes 0 ... ShiGuanCount - 1 with the table's lists, none capped.
+// A count outside 0 ... 10 builds only the tubes that exist.
+BoardState BoardFromLevel(const Model::LevelParamData& level);
+
+// A whole move: lift the top ball of `from`, drop it on `to`. `from == to` is the put-back, which
+// is always accepted (and caps a tube that holds four of one colour). Out-of-range indexes are illegal.
+bool CanMove(const BoardState& board, int from, int to);
+
+// Applies a whole move if it is legal; returns false and leaves the board unchanged otherwise.
+// `capped`, when given, tells whether the landing capped the receiving tube.
+bool ApplyMove(BoardState& board, int from, int to, bool* capped = nullptr);
+
+}  // namespace ShiGuanGame::Scripts::TubeRules

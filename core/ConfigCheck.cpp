@@ -1,0 +1,227 @@
+// Table checks by name, level coverage against the stage content, and the shared record field readers.
+#include "core/ConfigCheck.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/GameMainConfigData.h"
+#include "games/ball_sort/Model/LevelParamData.h"
+#include "games/find_emoji/Model/LevelParamData.h"
+#include "games/jigsaw/Model/LevelParamData.h"
+#include "games/maze/Model/LevelParamData.h"
+#include "games/memory/Model/LevelParamData.h"
+#include "lobby/Model/StageContentParamData.h"
+
+namespace Core {
+
+namespace {
+
+bool IsInt32(const nlohmann::json& value) {
+  if (value.is_number_unsigned()) return value.get<uint64_t>() <= uint64_t{std::numeric_limits<int32_t>::max()};
+  if (value.is_number_integer()) {
+    const int64_t v = value.get<int64_t>();
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+  }
+  return false;
+}
+
+std::string WholeNumberProblem(const nlohmann::json& value) {
+  if (value.is_number_integer()) return "is out of the 32-bit range";
+  return "must be a whole number";
+}
+
+}  // namespace
+
+std::string Describe(const nlohmann::json& value) {
+  std::string text = value.dump();
+  constexpr size_t kMax = 60;
+  if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+  return text;
+}
+
+std::optional<int32_t> ParseRecordKey(std::string_view key) {
+  if (key.empty() || key.size() > 10 || key[0] < '1' || key[0] > '9') return std::nullopt;
+  int64_t value = 0;
+  for (char c : key) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+bool TryReadField(const nlohmann::json& record, std::string_view name, int32_t& out, std::string& error) {
+  const auto it = record.find(name);
+  if (it == record.end()) return true;
+  if (!IsInt32(*it)) {
+    error = std::string(name) + " " + WholeNumberProblem(*it) + ", got " + Describe(*it);
+    return false;
+  }
+  out = it->get<int32_t>();
+  return true;
+}
+
+bool TryReadField(const nlohmann::json& record, std::string_view name, std::string& out, std::string& error) {
+  const auto it = record.find(name);
+  if (it == record.end()) return true;
+  if (!it->is_string()) {
+    error = std::string(name) + " must be a text, got " + Describe(*it);
+    return false;
+  }
+  out = it->get<std::string>();
+  return true;
+}
+
+bool TryReadField(const nlohmann::json& record, std::string_view name, std::vector<int32_t>& out, std::string& error) {
+  const auto it = record.find(name);
+  if (it == record.end()) return true;
+  if (!it->is_array()) {
+    error = std::string(name) + " must be a list of whole numbers, got " + Describe(*it);
+    return false;
+  }
+  std::vector<int32_t> values;
+  for (size_t i = 0; i < it->size(); ++i) {
+    const nlohmann::json& item = (*it)[i];
+    if (!IsInt32(item)) {
+      error = std::string(name) + "[" + std::to_string(i) + "] " + WholeNumberProblem(item) + ", got " + Describe(item);
+      return false;
+    }
+    values.push_back(item.get<int32_t>());
+  }
+  out = std::move(values);
+  return true;
+}
+
+bool TryReadField(const nlohmann::json& record, std::string_view name, std::vector<std::string>& out,
+                  std::string& error) {
+  const auto it = record.find(name);
+  if (it == record.end()) return true;
+  if (!it->is_array()) {
+    error = std::string(name) + " must be a list of texts, got " + Describe(*it);
+    return false;
+  }
+  std::vector<std::string> values;
+  for (size_t i = 0; i < it->size(); ++i) {
+    const nlohmann::json& item = (*it)[i];
+    if (!item.is_string()) {
+      error = std::string(name) + "[" + std::to_string(i) + "] must be a text, got " + Describe(item);
+      return false;
+    }
+    values.push_back(item.get<std::string>());
+  }
+  out = std::move(values);
+  return true;
+}
+
+void RequireRecordObject(const nlohmann::json& record, std::string_view recordType) {
+  if (!record.is_object())
+    throw nlohmann::json::type_error::create(
+        302, std::string(recordType) + " must be a JSON object, got " + Describe(record), &record);
+}
+
+const nlohmann::json* RecordDictionary(const nlohmann::json& root, TableShape shape) {
+  if (!root.is_object()) return nullptr;
+  if (shape == TableShape::RecordDictionary) return &root;
+  const auto it = root.find("main");
+  if (it == root.end() || !it->is_object()) return nullptr;
+  return &*it;
+}
+
+void ForEachRecord(std::string_view tableName, const nlohmann::json& root, TableShape shape,
+                   std::string_view recordWord, std::vector<std::string>& errors,
+                   const std::function<void(int32_t key, const nlohmann::json& record, RowErrors& row)>& check) {
+  const std::string table(tableName);
+  if (!root.is_object()) {
+    errors.push_back(table + ": the table must be a JSON object, got " + Describe(root));
+    return;
+  }
+  const nlohmann::json* dictionary = RecordDictionary(root, shape);
+  if (dictionary == nullptr) {
+    const auto it = root.find("main");
+    if (it == root.end())
+      errors.push_back(table + ": member \"main\" holding the " + std::string(recordWord) + " records is missing");
+    else
+      errors.push_back(table + ": member \"main\" must be an object, got " + Describe(*it));
+    return;
+  }
+  if (dictionary->empty()) {
+    errors.push_back(table + ": there are no " + std::string(recordWord) + " records");
+    return;
+  }
+  for (const auto& [key, value] : dictionary->items()) {
+    const std::optional<int32_t> id = ParseRecordKey(key);
+    if (!id) {
+      errors.push_back(table + ": key \"" + key + "\" is not a " + std::string(recordWord) +
+                       " number (a positive decimal integer such as \"1\", without leading zeros)");
+      continue;
+    }
+    RowErrors row(table + " " + std::string(recordWord) + " " + std::to_string(*id) + ": ", errors);
+    if (!value.is_object()) {
+      row.Add("the record must be an object, got " + Describe(value));
+      continue;
+    }
+    check(*id, value, row);
+  }
+}
+
+std::string SceneNameOfTable(std::string_view tableName) {
+  static const std::map<std::string_view, std::string> kScenes = {
+      {"EmojiGameConfig", "Emoji"},   {"FanPaiGameConfig", "FanPai"},   {"LabyrinthGameConfig", "Labyrinth"},
+      {"PuzzleGameConfig", "Puzzle"}, {"ShiGuanGameConfig", "ShiGuan"},
+  };
+  const auto it = kScenes.find(tableName);
+  return it == kScenes.end() ? std::string() : it->second;
+}
+
+std::vector<ContentLevel> LevelsOfGame(const nlohmann::json& stageContentRoot, std::string_view sceneName) {
+  std::vector<ContentLevel> levels;
+  const auto stages = ToRecordMap<Hall::Scripts::Model::StageContentParamData>(stageContentRoot);
+  int32_t level = 0;
+  for (const auto& [stageID, stage] : stages) {
+    if (std::find(stage.AllTrain.begin(), stage.AllTrain.end(), sceneName) != stage.AllTrain.end())
+      levels.push_back({stageID, ++level});
+  }
+  return levels;
+}
+
+std::vector<std::string> CheckConfigTable(const std::string& tableName, const nlohmann::json& root) {
+  if (tableName == "EmojiGameConfig") return Emoji::Scripts::Model::CheckTable(root);
+  if (tableName == "FanPaiGameConfig") return FanPaiGame::Script::Model::CheckTable(root);
+  if (tableName == "GameMainConfig") return CheckGameMainConfig(root);
+  if (tableName == "LabyrinthGameConfig") return Labyrinth::Scripts::Model::CheckTable(root);
+  if (tableName == "PuzzleGameConfig") return PuzzleGame::Scripts::Model::CheckTable(root);
+  if (tableName == "ShiGuanGameConfig") return ShiGuanGame::Scripts::Model::CheckTable(root);
+  if (tableName == "StageContentConfig") return Hall::Scripts::Model::CheckStageContent(root);
+  return {"unknown configuration table \"" + tableName + "\""};
+}
+
+std::vector<std::string> CheckLevelCoverage(const nlohmann::json& stageContentRoot, const std::string& tableName,
+                                            const nlohmann::json& tableRoot) {
+  const std::string scene = SceneNameOfTable(tableName);
+  if (scene.empty()) return {tableName + ": not a game level table, so it has no levels to cover"};
+  std::vector<std::string> errors = Hall::Scripts::Model::CheckStageContent(stageContentRoot);
+  if (!errors.empty()) {
+    errors.insert(errors.begin(), "StageContentConfig is broken, so the levels of " + tableName + " are unknown:");
+    return errors;
+  }
+  const TableShape shape = (tableName == "EmojiGameConfig" || tableName == "LabyrinthGameConfig")
+                               ? TableShape::RecordDictionary
+                               : TableShape::RecordDictionaryUnderMain;
+  const nlohmann::json* dictionary = RecordDictionary(tableRoot, shape);
+  if (dictionary == nullptr) {
+    return {tableName + ": the table does not have its shape (" +
+            std::string(shape == TableShape::RecordDictionary ? "a level dictionary"
+                                                              : "a level dictionary under \"main\"") +
+            "), so no level is covered"};
+  }
+  for (const ContentLevel& level : LevelsOfGame(stageContentRoot, scene)) {
+    const auto it = dictionary->find(std::to_string(level.levelIndex));
+    if (it == dictionary->end())
+      errors.push_back(tableName + " has no record for level " + std::to_string(level.levelIndex) + " (stage " +
+                       std::to_string(level.stageID) + " plays " + scene + " level " +
+                       std::to_string(level.levelIndex) + ")");
+  }
+  return errors;
+}
+
+}  // namespace Core

@@ -1,0 +1,83 @@
+// Reading, writing and checking the find-the-emoji rows.
+#include "games/find_emoji/Model/LevelParamData.h"
+
+#include "core/ConfigCheck.h"
+
+namespace Emoji::Scripts::Model {
+
+namespace {
+
+template <class Data, class Visit>
+void Fields(Data& d, Visit&& visit) {
+  visit("LevelID", d.LevelID);
+  visit("RowCount", d.RowCount);
+  visit("ColumnCount", d.ColumnCount);
+  visit("AllowErrorCount", d.AllowErrorCount);
+  visit("TargetCount", d.TargetCount);
+  visit("TargetImageCount", d.TargetImageCount);
+  visit("TargetImage", d.TargetImage);
+  visit("DisturbanceImage", d.DisturbanceImage);
+  visit("SkinStyleID", d.SkinStyleID);
+}
+
+std::string Num(int64_t v) { return std::to_string(v); }
+
+void CheckRange(Core::RowErrors& row, const char* field, int32_t value, int32_t low, int32_t high) {
+  if (value < low || value > high)
+    row.Add(std::string(field) + " " + Num(value) + " is outside " + Num(low) + ".." + Num(high));
+}
+
+void CheckRow(const LevelParamData& d, Core::RowErrors& row) {
+  CheckRange(row, "RowCount", d.RowCount, 1, kMaxRowCount);
+  CheckRange(row, "ColumnCount", d.ColumnCount, 1, kMaxColumnCount);
+  if (d.AllowErrorCount < 0) row.Add("AllowErrorCount " + Num(d.AllowErrorCount) + " is negative");
+  CheckRange(row, "SkinStyleID", d.SkinStyleID, 1, kSkinStyleCount);
+  CheckRange(row, "DisturbanceImage", d.DisturbanceImage, 1, kEmojiImageCount);
+
+  // The random pick of distinct target cards only finishes when there are more cards than targets
+  // (at equality it still works but logs an input error); with no target the level could not be won.
+  const int64_t cards = int64_t{d.RowCount} * d.ColumnCount;
+  if (d.TargetImageCount < 1)
+    row.Add("TargetImageCount " + Num(d.TargetImageCount) + " is less than 1");
+  else if (d.RowCount >= 1 && d.ColumnCount >= 1 && d.TargetImageCount >= cards)
+    row.Add("TargetImageCount " + Num(d.TargetImageCount) + " must be less than the " + Num(cards) + " cards of a " +
+            Num(d.RowCount) + "x" + Num(d.ColumnCount) + " grid");
+  if (static_cast<int64_t>(d.TargetImage.size()) < d.TargetImageCount)
+    row.Add("TargetImage holds " + Num(static_cast<int64_t>(d.TargetImage.size())) + " ids, fewer than the " +
+            Num(d.TargetImageCount) + " targets");
+  // Only the first TargetImageCount ids are shown; later ones are never read.
+  for (size_t i = 0; i < d.TargetImage.size() && static_cast<int64_t>(i) < d.TargetImageCount; ++i) {
+    const int32_t id = d.TargetImage[i];
+    if (id < 1 || id > kEmojiImageCount)
+      row.Add("TargetImage[" + Num(static_cast<int64_t>(i)) + "] " + Num(id) + " is outside 1.." +
+              Num(kEmojiImageCount));
+    // A target that looks like the distractor turns every card into that target.
+    else if (id == d.DisturbanceImage)
+      row.Add("TargetImage[" + Num(static_cast<int64_t>(i)) + "] " + Num(id) + " is the distractor's id");
+  }
+}
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, LevelParamData& data) {
+  Core::RequireRecordObject(j, "Emoji LevelParamData");
+  Fields(data, [&](const char* name, auto& field) { Core::ReadField(j, name, field); });
+}
+
+void to_json(nlohmann::json& j, const LevelParamData& data) {
+  j = nlohmann::json::object();
+  Fields(data, [&](const char* name, const auto& field) { j[name] = field; });
+}
+
+std::vector<std::string> CheckTable(const nlohmann::json& tableRoot) {
+  std::vector<std::string> errors;
+  Core::ForEachRecord(kTableName, tableRoot, Core::TableShape::RecordDictionary, "level", errors,
+                      [](int32_t, const nlohmann::json& record, Core::RowErrors& row) {
+                        LevelParamData d;
+                        Fields(d, [&](const char* name, auto& field) { row.Field(record, name, field); });
+                        if (row.TypesOk()) CheckRow(d, row);
+                      });
+  return errors;
+}
+
+}  // namespace Emoji::Scripts::Model

@@ -1,0 +1,52 @@
+// Reading, writing and checking the jigsaw rows.
+#include "games/jigsaw/Model/LevelParamData.h"
+
+#include "core/ConfigCheck.h"
+
+namespace PuzzleGame::Scripts::Model {
+
+namespace {
+
+template <class Data, class Visit>
+void Fields(Data& d, Visit&& visit) {
+  visit("LevelID", d.LevelID);
+  visit("SkinStyleID", d.SkinStyleID);
+}
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, LevelParamData& data) {
+  Core::RequireRecordObject(j, "Puzzle LevelParamData");
+  Fields(data, [&](const char* name, auto& field) { Core::ReadField(j, name, field); });
+}
+
+void to_json(nlohmann::json& j, const LevelParamData& data) {
+  j = nlohmann::json::object();
+  Fields(data, [&](const char* name, const auto& field) { j[name] = field; });
+}
+
+std::vector<std::string> CheckTable(const nlohmann::json& tableRoot) {
+  std::vector<std::string> errors;
+  Core::ForEachRecord(
+      kTableName, tableRoot, Core::TableShape::RecordDictionaryUnderMain, "level", errors,
+      [](int32_t level, const nlohmann::json& record, Core::RowErrors& row) {
+        LevelParamData d;
+        Fields(d, [&](const char* name, auto& field) { row.Field(record, name, field); });
+        if (!row.TypesOk()) return;
+        const std::string templates = "1.." + std::to_string(kLevelTemplateCount);
+        // The game loads the template of the level index, so a level without a shipped template has no board.
+        if (level > kLevelTemplateCount)
+          row.Add("no level template ships for this level (templates " + templates + ")");
+        if (d.LevelID < 1 || d.LevelID > kLevelTemplateCount)
+          row.Add("LevelID " + std::to_string(d.LevelID) + " names no shipped level template (" + templates + ")");
+        else if (d.LevelID != level)
+          row.Add("LevelID " + std::to_string(d.LevelID) + " names another template than the level's own (" +
+                  std::to_string(level) + "), which is the one loaded");
+        if (d.SkinStyleID < 1 || d.SkinStyleID > kSkinStyleCount)
+          row.Add("SkinStyleID " + std::to_string(d.SkinStyleID) + " has no pictures (styles 1.." +
+                  std::to_string(kSkinStyleCount) + ")");
+      });
+  return errors;
+}
+
+}  // namespace PuzzleGame::Scripts::Model

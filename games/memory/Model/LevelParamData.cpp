@@ -1,0 +1,101 @@
+// Reading, writing and checking the memory-card levels.
+#include "games/memory/Model/LevelParamData.h"
+
+#include <algorithm>
+
+#include "core/ConfigCheck.h"
+
+namespace FanPaiGame::Script::Model {
+
+namespace {
+
+template <class Data, class Visit>
+void Fields(Data& d, Visit&& visit) {
+  visit("LevelID", d.LevelID);
+  visit("SkinStyleID", d.SkinStyleID);
+  visit("RowCount", d.RowCount);
+  visit("ColumnCount", d.ColumnCount);
+  visit("ErrorCount", d.ErrorCount);
+  visit("MemoryDuration", d.MemoryDuration);
+  visit("TargetCount", d.TargetCount);
+  visit("TargetImageIndex", d.TargetImageIndex);
+  visit("DisturbanceCount", d.DisturbanceCount);
+  visit("DisturbanceImageIndex", d.DisturbanceImageIndex);
+}
+
+std::string Num(int64_t v) { return std::to_string(v); }
+
+void CheckRange(Core::RowErrors& row, const std::string& field, int32_t value, int32_t low, int32_t high) {
+  if (value < low || value > high) row.Add(field + " " + Num(value) + " is outside " + Num(low) + ".." + Num(high));
+}
+
+void CheckIcons(Core::RowErrors& row, const char* field, const std::vector<int32_t>& icons) {
+  for (size_t i = 0; i < icons.size(); ++i)
+    if (icons[i] < 1 || icons[i] > kIconCount)
+      row.Add(std::string(field) + "[" + Num(static_cast<int64_t>(i)) + "] " + Num(icons[i]) +
+              " has no picture (icons 1.." + Num(kIconCount) + ")");
+}
+
+void CheckRow(const LevelParamData& d, Core::RowErrors& row) {
+  CheckRange(row, "SkinStyleID", d.SkinStyleID, 1, kSkinStyleCount);
+  CheckRange(row, "RowCount", d.RowCount, 1, kMaxRowCount);
+  CheckRange(row, "ColumnCount", d.ColumnCount, 1, kMaxColumnCount);
+  if (d.ErrorCount < 0) row.Add("ErrorCount " + Num(d.ErrorCount) + " is negative");
+  // Zero seconds would end the memorising phase in the same step that deals the pictures.
+  CheckRange(row, "MemoryDuration", d.MemoryDuration, 1, kMaxMemoryDuration);
+
+  // Dealing draws random cards until one qualifies: it only finishes when the counts leave a qualifying
+  // card at every draw, and a bout is only won when exactly TargetCount cards show the target.
+  const bool gridOk = d.RowCount >= 1 && d.ColumnCount >= 1;
+  const int64_t cards = int64_t{d.RowCount} * d.ColumnCount;
+  if (d.TargetCount < 1)
+    row.Add("TargetCount " + Num(d.TargetCount) + " is less than 1");
+  else if (gridOk && d.TargetCount > cards)
+    row.Add("TargetCount " + Num(d.TargetCount) + " is more than the " + Num(cards) + " cards");
+  if (d.DisturbanceCount < 0)
+    row.Add("DisturbanceCount " + Num(d.DisturbanceCount) + " is negative");
+  else if (gridOk && d.TargetCount >= 1 && d.TargetCount <= cards && d.TargetCount + d.DisturbanceCount > cards)
+    row.Add("TargetCount " + Num(d.TargetCount) + " + DisturbanceCount " + Num(d.DisturbanceCount) +
+            " is more than the " + Num(cards) + " cards");
+
+  if (d.TargetImageIndex.empty()) row.Add("TargetImageIndex is empty: a level needs at least one bout");
+  CheckIcons(row, "TargetImageIndex", d.TargetImageIndex);
+  // Each distractor is drawn from the pool, so an empty pool cannot serve a positive count.
+  if (d.DisturbanceCount > 0 && d.DisturbanceImageIndex.empty())
+    row.Add("DisturbanceImageIndex is empty but DisturbanceCount is " + Num(d.DisturbanceCount));
+  CheckIcons(row, "DisturbanceImageIndex", d.DisturbanceImageIndex);
+  // A distractor that is a bout's target never stops looking like the target: clearing spare cards
+  // would wait for ever for a card with another picture.
+  for (size_t b = 0; b < d.TargetImageIndex.size(); ++b) {
+    const int32_t target = d.TargetImageIndex[b];
+    if (std::find(d.DisturbanceImageIndex.begin(), d.DisturbanceImageIndex.end(), target) !=
+        d.DisturbanceImageIndex.end())
+      row.Add("DisturbanceImageIndex holds " + Num(target) + ", the target of bout " +
+              Num(static_cast<int64_t>(b) + 1));
+  }
+}
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, LevelParamData& data) {
+  Core::RequireRecordObject(j, "FanPai LevelParamData");
+  Fields(data, [&](const char* name, auto& field) { Core::ReadField(j, name, field); });
+}
+
+void to_json(nlohmann::json& j, const LevelParamData& data) {
+  j = nlohmann::json::object();
+  Fields(data, [&](const char* name, const auto& field) { j[name] = field; });
+}
+
+std::vector<std::string> CheckTable(const nlohmann::json& tableRoot) {
+  std::vector<std::string> errors;
+  Core::ForEachRecord(kTableName, tableRoot, Core::TableShape::RecordDictionaryUnderMain, "level", errors,
+                      [](int32_t, const nlohmann::json& record, Core::RowErrors& row) {
+                        LevelParamData d;
+                        Fields(d, [&](const char* name, auto& field) { row.Field(record, name, field); });
+                        if (row.TypesOk()) CheckRow(d, row);
+                      });
+  return errors;
+}
+
+}  // namespace FanPaiGame::Script::Model

@@ -1,0 +1,81 @@
+// Reading, writing and checking the stage content records.
+#include "lobby/Model/StageContentParamData.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/ConfigCheck.h"
+
+namespace Hall::Scripts::Model {
+
+namespace {
+
+template <class Data, class Visit>
+void Fields(Data& d, Visit&& visit) {
+  visit("StageID", d.StageID);
+  visit("TaskCount", d.TaskCount);
+  visit("AllTrain", d.AllTrain);
+}
+
+bool IsGameName(const std::string& name) {
+  return std::find(kStageGameNames.begin(), kStageGameNames.end(), name) != kStageGameNames.end();
+}
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, StageContentParamData& data) {
+  Core::RequireRecordObject(j, "StageContentParamData");
+  Fields(data, [&](const char* name, auto& field) { Core::ReadField(j, name, field); });
+}
+
+void to_json(nlohmann::json& j, const StageContentParamData& data) {
+  j = nlohmann::json::object();
+  Fields(data, [&](const char* name, const auto& field) { j[name] = field; });
+}
+
+std::vector<std::string> CheckStageContent(const nlohmann::json& tableRoot) {
+  std::vector<std::string> errors;
+  std::set<int32_t> stages;
+  Core::ForEachRecord(
+      kStageContentTableName, tableRoot, Core::TableShape::RecordDictionary, "stage", errors,
+      [&](int32_t key, const nlohmann::json& record, Core::RowErrors& row) {
+        stages.insert(key);
+        StageContentParamData d;
+        Fields(d, [&](const char* name, auto& field) { row.Field(record, name, field); });
+        if (!row.TypesOk()) return;
+        if (d.StageID != key) row.Add("StageID " + std::to_string(d.StageID) + " differs from its key");
+        const auto games = static_cast<int32_t>(d.AllTrain.size());
+        if (games < 1 || games > static_cast<int32_t>(kStageGameNames.size()))
+          row.Add("AllTrain holds " + std::to_string(games) + " games, a stage holds 1 to " +
+                  std::to_string(kStageGameNames.size()));
+        std::set<std::string> seen;
+        for (const std::string& name : d.AllTrain) {
+          if (!IsGameName(name))
+            row.Add("AllTrain names \"" + name + "\", which is not a game (ShiGuan, FanPai, Emoji, Puzzle, Labyrinth)");
+          else if (!seen.insert(name).second)
+            row.Add("AllTrain names \"" + name + "\" twice");
+        }
+        if (d.TaskCount < 1)
+          row.Add("TaskCount " + std::to_string(d.TaskCount) + " is less than 1");
+        else if (games >= 1 && d.TaskCount > games)
+          row.Add("TaskCount " + std::to_string(d.TaskCount) + " is more than the stage's " + std::to_string(games) +
+                  " games");
+      });
+  if (stages.empty()) return errors;
+  const int32_t last = *stages.rbegin();
+  // Gaps are reported one by one; a typo in a far key must not flood the report with millions of lines.
+  int32_t missing = 0;
+  for (int32_t s = 1; s < last && missing < 20; ++s) {
+    if (!stages.count(s)) {
+      errors.push_back(std::string(kStageContentTableName) + ": stage " + std::to_string(s) +
+                       " is missing (stages must run from 1 to " + std::to_string(last) + " without gaps)");
+      ++missing;
+    }
+  }
+  if (last < kMinStageCount)
+    errors.push_back(std::string(kStageContentTableName) + ": " + std::to_string(last) +
+                     " stage(s); at least 2 are needed, the last one being the locked teaser");
+  return errors;
+}
+
+}  // namespace Hall::Scripts::Model

@@ -1,2 +1,33 @@
+// Entry point: reads the command line, boots the game, runs the window or the automation script.
 #include <cstdio>
-int main() { std::puts("Mindloft"); return 0; }
+#include <exception>
+
+#include "app/driver.h"
+#include "app/game_app.h"
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+  app::ParseResult parsed = app::ParseOptions(argc, argv);
+  if (parsed.showHelp) {
+    std::fputs(app::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "mindloft: %s\n\n%s", parsed.error.c_str(), app::UsageText().c_str());
+    return 2;
+  }
+  try {
+    app::GameApp game(parsed.options);
+    if (!parsed.options.script.empty()) {
+      app::Driver driver(game.world(), game.ui(), game.renderer());  // captures the log from boot on
+      game.Boot();
+      driver.RunFile(parsed.options.script);
+      return 0;
+    }
+    game.Boot();
+    return game.Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mindloft: %s\n", e.what());
+    return 1;
+  }
+}

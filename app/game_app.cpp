@@ -1,0 +1,141 @@
+#include "app/game_app.h"
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "app/scenes.h"
+#include "core/AppConst.h"
+#include "core/Events.h"
+#include "core/SceneMgr.h"
+#include "core/Util.h"
+#include "core/ZefGL.h"
+#include "engine/data_folder.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/sdk_bridge.h"
+#include "engine/web.h"
+
+namespace app {
+namespace {
+std::atomic<bool> g_stop{false};
+void OnSignal(int) { g_stop = true; }
+}  // namespace
+
+GameApp::GameApp(const Options& options) : options_(options) {
+  if (!options_.dataDir.empty()) engine::DataFolder::SetOverride(options_.dataDir);
+  if (options_.seed) engine::Random::Seed(*options_.seed);
+  store_ = std::make_unique<engine::SettingsStore>(engine::DataFolder::Path() + "prefs.db");
+  engine::SettingsStore::SetCurrent(store_.get());
+  engine::DeviceSdk::SetAbsent(options_.noSdk);
+  engine::DeviceSdk::SetRecordFile(engine::DataFolder::Path() + "sdk_calls.jsonl");
+
+  world_ = std::make_unique<engine::World>();
+  sound_ = std::make_unique<engine::SoundSystem>(*world_, options_.headless);
+  ui_ = std::make_unique<engine::UISystem>(*world_);
+  world2d_ = std::make_unique<engine::WorldRenderer>(*world_);
+  physics_ = std::make_unique<engine::Physics2D>(*world_);
+  if (options_.headless) {
+    renderer_ = engine::gfx::Renderer::CreateHeadless(1080, 1920);
+  } else {
+    int w = options_.windowWidth > 0 ? options_.windowWidth : 540;
+    int h = options_.windowHeight > 0 ? options_.windowHeight : 960;
+    renderer_ = engine::gfx::Renderer::CreateWindowed(Core::AppConst::APP_NAME, w, h, options_.fullscreen);
+    if (!renderer_) {
+      engine::Log::Warning("no display: running headless");
+      options_.headless = true;
+      renderer_ = engine::gfx::Renderer::CreateHeadless(1080, 1920);
+    }
+  }
+  // Headless frames draw nothing unless asked (a screenshot): a fixed-clock run then costs only the logic.
+  world2d_->SetRenderer(renderer_.get());
+  if (!options_.headless) ui_->SetRenderer(renderer_.get());
+  // What arrives from other threads and the device is handed over once per frame.
+  world_->AddPhaseHook(engine::World::Phase::Services, [] {
+    engine::Web::PumpCompleted();
+    engine::DeviceSdk::Pump();
+    Core::Util::PumpMainThread();
+  });
+  if (!options_.headless)
+    presentHook_ = world_->AddPhaseHook(engine::World::Phase::Render, [this] { renderer_->Present(); });
+  RegisterScenes(*world_);
+}
+
+GameApp::~GameApp() {
+  world_->Clear();
+  Core::ZefGL::Reset();
+  physics_.reset();
+  world2d_.reset();
+  ui_.reset();
+  sound_.reset();
+  world_.reset();
+  renderer_.reset();
+  engine::SettingsStore::SetCurrent(nullptr);
+}
+
+void GameApp::Boot() {
+  world_->LoadSceneNow("Hall");
+  const std::string& scene = options_.scene;
+  if (scene.empty() || scene == "Hall") return;
+  if (!world_->HasScene(scene)) throw std::runtime_error("unknown scene: " + scene);
+  // A game started from the command line plays its first level.
+  world_->Step(1.f / 60);
+  if (Core::SceneMgr::Ins)
+    Core::SceneMgr::Ins->LoadSceneAsync(scene, [scene] {
+      Core::ZefGL::Sys().Notify(Core::EGameLife::OnGameEnter, Core::Payload::Of(scene, 1, 1));
+    });
+}
+
+void GameApp::PumpWindowEvents(bool& quit) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: quit = true; break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          ui_->QueuePointerDown(renderer_->WindowToReference(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          ui_->QueuePointerUp(renderer_->WindowToReference(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) ui_->QueuePointerMove(renderer_->WindowToReference(e.motion.x, e.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(renderer_->window(), &w, &h);
+        engine::Vec2 p = renderer_->WindowToReference(e.tfinger.x * w, e.tfinger.y * h);
+        if (e.type == SDL_FINGERDOWN) ui_->QueuePointerDown(p);
+        else if (e.type == SDL_FINGERUP) ui_->QueuePointerUp(p);
+        else ui_->QueuePointerMove(p);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+int GameApp::Run() {
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  bool quit = false;
+  while (!quit && !g_stop) {
+    if (!options_.headless) PumpWindowEvents(quit);
+    auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    world_->Step(std::min(dt, 0.1f));  // a long stall must not jump animations past their end
+    if (options_.headless) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+  }
+  return 0;
+}
+
+}  // namespace app

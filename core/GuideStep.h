@@ -1,0 +1,46 @@
+// Guide steps: an element drawn above the guide overlay during its steps, whose taps move the guide on,
+// and the overlay component that forwards taps to every guide step under the finger.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/EventSys.h"
+#include "engine/component.h"
+#include "engine/ui/event_handlers.h"
+#include "engine/ui/selectable.h"
+
+namespace Core {
+
+class GuideStep : public engine::Component {
+ public:
+  engine::Ref<engine::Button> eventAccepter;
+  std::vector<int> CurStepCount;
+
+  void OnInit();
+  void OnClick(engine::PointerEventData& postData);
+  bool isActivity() const { return isActivity_; }
+  int curGuideProgress() const { return curGuideProgress_; }
+  std::string TypeName() const override { return "GuideStep"; }
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void OnOneStepStart(const Payload& obj);
+  void GuideFinished(const Payload& obj);
+  void SetTop(bool top);
+  bool Has(int step) const;
+
+  bool isActivity_ = false;
+  int curGuideProgress_ = 0;
+  bool inited_ = false;
+};
+
+class GuidePostEvent : public engine::Component, public engine::IPointerClickHandler {
+ public:
+  void OnPointerClick(engine::PointerEventData& eventData) override;
+  void PassEvent(engine::PointerEventData& data, const std::string& function);
+  std::string TypeName() const override { return "GuidePostEvent"; }
+};
+
+}  // namespace Core

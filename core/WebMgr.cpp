@@ -1,0 +1,55 @@
+#include "core/WebMgr.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "engine/gfx/texture.h"
+#include "engine/log.h"
+#include "engine/web.h"
+
+namespace Core {
+
+void WebMgr::DownloadFile(const std::string& url, const std::string& path, std::function<void(float)> progress,
+                          std::function<void()> finishCb) {
+  engine::WebResult r = engine::Web::DownloadFile(url, path, kDownloadTimeout, progress);
+  if (r.ok && finishCb) finishCb();
+}
+
+void WebMgr::ReqTexture(const std::string& url, std::function<void(engine::SpritePtr)> cb) {
+  if (url.empty()) return;
+  engine::Web::GetAsync(url, kRequestTimeout, [url, cb](const engine::WebResult& r) {
+    if (!r.ok) {
+      engine::Log::Error("请求失败:" + url + " " + r.error);
+      return;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(r.body.data(), static_cast<int>(r.body.size()));
+    SDL_Surface* surf = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!surf) {
+      engine::Log::Error("图片解码失败:" + url);
+      return;
+    }
+    auto s = std::make_shared<engine::Sprite>();
+    s->texture = engine::gfx::Texture::FromSurface(surf);
+    s->path = url;
+    s->size = {static_cast<float>(s->texture->width()), static_cast<float>(s->texture->height())};
+    if (cb) cb(s);
+  });
+}
+
+void WebMgr::ReqAudioClip(const std::string& url, std::function<void(std::shared_ptr<engine::audio::AudioClip>)> cb,
+                          int) {
+  engine::Web::GetAsync(url, kRequestTimeout, [url, cb](const engine::WebResult& r) {
+    if (!r.ok) {
+      engine::Log::Error("请求失败:" + url + " " + r.error);
+      return;
+    }
+    auto clip = engine::audio::AudioClip::FromWavBytes(std::vector<uint8_t>(r.body.begin(), r.body.end()), url);
+    if (!clip) {
+      engine::Log::Error("音频解码失败:" + url);
+      return;
+    }
+    if (cb) cb(clip);
+  });
+}
+
+}  // namespace Core

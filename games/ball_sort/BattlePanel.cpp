@@ -1,0 +1,35 @@
+#include "games/ball_sort/BattlePanel.h"
+
+#include "core/Events.h"
+#include "core/ZefGL.h"
+#include "games/ball_sort/ShiGuanView.h"
+
+namespace ShiGuanGame::Scripts {
+
+void BattlePanel::OnInit() {
+  BasePanel::OnInit();
+  if (auto* view = shiGuanView.get()) view->Init();
+  gameObject()->SetActive(false);
+  registered_ = true;
+  Core::ZefGL::Sys().RegHandler(Core::EGameLife::OnUseProp, Core::Handler::Of(this, &BattlePanel::OnUseProp));
+}
+
+void BattlePanel::OnDestroy() {
+  if (registered_ && Core::ZefGL::Created())
+    Core::ZefGL::Sys().UnRegHandler(Core::EGameLife::OnUseProp, Core::Handler::Of(this, &BattlePanel::OnUseProp));
+  registered_ = false;
+}
+
+void BattlePanel::OnUseProp(const Core::Payload& obj) {
+  const auto& reply = obj.Get<0, Core::UsePropReply>();
+  auto* view = shiGuanView.get();
+  if (!view) return;
+  if (view->allShiGuan.size() <= 9) {
+    if (reply) reply(true);
+    view->CreateShiGuan(nullptr, {});
+  } else if (reply) {
+    reply(false);
+  }
+}
+
+}  // namespace ShiGuanGame::Scripts

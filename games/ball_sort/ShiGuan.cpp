@@ -1,0 +1,170 @@
+#include "games/ball_sort/ShiGuan.h"
+
+#include <cmath>
+
+#include "core/AudioMgr.h"
+#include "core/BasePanel.h"
+#include "core/Events.h"
+#include "core/Util.h"
+#include "core/ZefGL.h"
+#include "engine/game_object.h"
+#include "engine/tween.h"
+#include "games/ball_sort/Ball.h"
+#include "games/ball_sort/RaycastMaskPanel.h"
+#include "games/ball_sort/ShiGuanView.h"
+#include "games/ball_sort/TubeRules.h"
+#include "games/ball_sort/UIMgr.h"
+
+namespace ShiGuanGame::Scripts {
+namespace {
+void SetGlobalMask(bool on) {
+  Core::ZefGL::UI().Notify(Core::EGlobal::SetActive_RayMaskPanel, Core::Payload::Of(on));
+}
+void SetLocalMask(bool open) {
+  if (auto* ui = UIMgr::Ins)
+    if (auto* mask = ui->raycastMaskPanel.get()) open ? mask->OnOpen() : mask->OnClose();
+}
+}  // namespace
+
+int ShiGuan::TopBallTypeId() const { return TubeRules::TopBallTypeId(Colors()); }
+
+bool ShiGuan::IsColorUniform() const {
+  auto* cap = objCap.get();
+  return cap && cap->activeSelf();
+}
+
+void ShiGuan::SetIsColorUniform(bool on) {
+  if (auto* cap = objCap.get()) cap->SetActive(on);
+}
+
+engine::GameObject* ShiGuan::EmptySeat() const {
+  size_t i = balls.size();
+  return i < allSeat.size() ? allSeat[i].get() : nullptr;
+}
+
+std::vector<int> ShiGuan::Colors() const {
+  std::vector<int> c;
+  for (auto& b : balls)
+    if (auto* ball = b.get()) c.push_back(ball->BallTypeId());
+  return c;
+}
+
+void ShiGuan::Init(const Model::LevelParamData* curLevelParam, const std::vector<int>& ballColors,
+                   BallFactory ballTemplate, ShiGuanView* view) {
+  for (size_t i = 0; i < ballColors.size() && i < allSeat.size(); ++i) {
+    Ball* ball = ballTemplate(gameObject());
+    ball->gameObject()->transform().SetLocalPosition(allSeat[i]->transform().localPosition());
+    ball->fromShiGuan = this;
+    ball->Init(curLevelParam, ballColors[i]);
+    balls.emplace_back(ball);
+  }
+  SetIsColorUniform(false);
+  Core::ViewExtension::BindEvent(btnBody.get(), [this] { OnClickBtnBody(); }, false);
+  shiGuanView = view;
+}
+
+void ShiGuan::OnClickBtnBody() {
+  auto* view = shiGuanView.get();
+  if (!view || isBallImporting) return;
+  // One lift at a time across the board: a tap during another tube's rise (the guide forwards
+  // taps past the mask) must not lift a second ball and lose the first.
+  if (view->isLifting) return;
+  if (!view->curVagromBall) PopupBall();
+  else ImportBall(view->curVagromBall.get());
+}
+
+void ShiGuan::PopupBall() {
+  if (balls.empty() || IsColorUniform()) return;
+  auto* view = shiGuanView.get();
+  Core::ZefGL::AudioMgr().PlayEffectAudio("Ball", 1, Core::EAudioSuffix::mp3);
+  SetLocalMask(true);
+  view->isLifting = true;
+  engine::Ref<Ball> ball = balls.back();
+  balls.pop_back();
+  engine::Ref<ShiGuan> self(this);
+  engine::Ref<ShiGuanView> board(view);
+  engine::DOLocalMove(ball->gameObject(), gate->transform().localPosition(), kLiftDuration)->OnComplete([self, ball, board] {
+    SetLocalMask(false);
+    if (auto* v = board.get()) v->isLifting = false;
+    auto* b = ball.get();
+    auto* tube = self.get();
+    if (!b || !tube) return;
+    engine::GameObject* row = tube->gameObject()->parent();
+    b->gameObject()->SetParent(row && row->parent() ? row->parent() : row, true);
+    b->gameObject()->SetAsLastSibling();
+    if (auto* v = board.get()) v->curVagromBall = b;
+  });
+}
+
+void ShiGuan::ImportBall(Ball* ball) {
+  if (!ball) return;
+  Core::ZefGL::AudioMgr().PlayEffectAudio("Ball", 1, Core::EAudioSuffix::mp3);
+  SetGlobalMask(true);
+  engine::GameObject* go = ball->gameObject();
+  engine::Ref<engine::GameObject> originParent(go->parent());
+  engine::Vec3 originLocal = go->transform().localPosition();
+  go->SetParent(gameObject(), true);
+  engine::Vec3 gatePos = gate->transform().localPosition();
+  engine::Vec3 d = go->transform().localPosition() - gatePos;
+  float hop = std::fabs(d.x) < 1e-5f && std::fabs(d.y) < 1e-5f && std::fabs(d.z) < 1e-5f ? 0.f : PopupAndMoveDuration;
+  engine::Ref<ShiGuan> self(this);
+  engine::Ref<Ball> b(ball);
+  engine::DOLocalMove(go, gatePos, hop)->OnComplete([self, b, originParent, originLocal, hop] {
+    ShiGuan* tube = self.get();
+    Ball* ball = b.get();
+    if (!tube || !ball) return;
+    bool refused = TubeRules::IsImportRefused(tube->Colors(), tube->IsColorUniform(), ball->BallTypeId(),
+                                              ball->fromShiGuan.get() == tube);
+    if (refused) {
+      Core::Util::ErrorVibrator();
+      engine::DOShakePosition(ball->gameObject(), ShakeDuration, {50, 0, 0}, 10, 90, false, true)
+          ->OnComplete([b, originParent, originLocal, hop] {
+            Ball* ball = b.get();
+            if (!ball) return;
+            ball->gameObject()->SetParent(originParent.get(), true);
+            engine::DOLocalMove(ball->gameObject(), originLocal, hop)->OnComplete([] { SetGlobalMask(false); });
+          });
+      return;
+    }
+    engine::GameObject* seat = tube->EmptySeat();
+    engine::Vec3 target = seat ? seat->transform().localPosition() : engine::Vec3{};
+    engine::DOLocalMove(ball->gameObject(), target, ImportDuration)
+        ->SetEase(engine::Ease::OutBounce)
+        .OnStart([self, b] {
+          ShiGuan* tube = self.get();
+          Ball* ball = b.get();
+          if (!tube || !ball) return;
+          Core::Util::RightVibrator();
+          ball->fromShiGuan = tube;
+          tube->balls.emplace_back(ball);
+          if (auto* v = tube->shiGuanView.get()) v->curVagromBall = nullptr;
+          SetGlobalMask(false);
+          tube->isBallImporting = true;
+        })
+        .OnComplete([self] {
+          if (ShiGuan* tube = self.get()) {
+            tube->IsUniformMonitor();
+            tube->isBallImporting = false;
+          }
+        });
+  });
+}
+
+void ShiGuan::IsUniformMonitor() {
+  if (!TubeRules::IsUniformAfterLanding(Colors())) return;
+  SetIsColorUniform(true);
+  engine::GameObject* cap = objCap.get();
+  engine::Vec3 p = cap->transform().position();
+  cap->transform().SetAnchoredPosition({0, 1000});
+  auto seq = engine::DOTween::Sequence();
+  seq->Append(engine::DOMove(cap, p, kCapDropDuration));
+  if (auto* img = cap->GetComponent<engine::Image>()) seq->Join(engine::DOFade(img, 1.f, kCapDropDuration));
+  seq->SetEase(engine::Ease::InCirc);
+  seq->SetTarget(this);
+  engine::Ref<ShiGuanView> board = shiGuanView;
+  seq->OnComplete([board] {
+    if (auto* v = board.get()) v->VictoryMonitor();
+  });
+}
+
+}  // namespace ShiGuanGame::Scripts

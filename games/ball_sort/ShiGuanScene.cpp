@@ -1,0 +1,120 @@
+#include "games/ball_sort/ShiGuanScene.h"
+
+#include "core/BasePanel.h"
+#include "core/GuideStep.h"
+#include "core/ResMgr.h"
+#include "core/ZefGL.h"
+#include "engine/ui/build.h"
+#include "engine/ui/canvas.h"
+#include "engine/world.h"
+#include "games/ball_sort/Ball.h"
+#include "games/ball_sort/BattlePanel.h"
+#include "games/ball_sort/GameMgr.h"
+#include "games/ball_sort/GuidePanel.h"
+#include "games/ball_sort/Main.h"
+#include "games/ball_sort/RaycastMaskPanel.h"
+#include "games/ball_sort/ShiGuan.h"
+#include "games/ball_sort/ShiGuanView.h"
+#include "games/ball_sort/UIMgr.h"
+
+namespace ShiGuanGame::Scripts {
+namespace {
+using engine::GameObject;
+using engine::Vec2;
+namespace ui = engine::ui;
+
+engine::SpritePtr Pic(const std::string& name) {
+  return Core::ZefGL::ResMgr().Load<engine::Sprite>("Sprite/ShiGuanGame/" + name);
+}
+
+// Tube picture: 150 x 560; seats at 490/386/282/178 px from the top, the gate at 50, the rim at 111.
+constexpr Vec2 kTubeSize{150, 560};
+float FromTop(float px) { return kTubeSize.y / 2 - px; }
+
+Ball* MakeBall(GameObject* parent) {
+  auto* go = ui::Rect("Ball", parent, {0, 0}, {110, 110});
+  auto* ball = go->AddComponent<Ball>();
+  ball->image = ui::AddImage(go, nullptr, {1, 1, 1, 1}, false);
+  return ball;
+}
+
+ShiGuan* MakeTube(GameObject* row) {
+  auto* go = ui::Rect("ShiGuan", row, {0, 0}, kTubeSize);
+  ui::AddImage(go, Pic("ShiGuan_Tube"));
+  auto* tube = go->AddComponent<ShiGuan>();
+  const float seats[] = {490, 386, 282, 178};
+  for (int i = 0; i < 4; ++i) tube->allSeat.emplace_back(ui::Rect("Seat" + std::to_string(i), go, {0, FromTop(seats[i])}, {110, 110}));
+  tube->gate = ui::Rect("gate", go, {0, FromTop(50)}, {110, 110});
+  auto* body = ui::Stretch("btnBody", go);
+  body->AddComponent<Core::EmptyRaycast>();
+  tube->btnBody = body->AddComponent<engine::Button>();
+  auto* cap = ui::Rect("objCap", go, {0, FromTop(111)}, {150, 60});
+  ui::AddImage(cap, Pic("ShiGuan_Cap"), {1, 1, 1, 0}, false);
+  cap->SetActive(false);
+  tube->objCap = cap;
+  return tube;
+}
+
+GameObject* Row(const std::string& name, GameObject* parent, float y) {
+  auto* shelf = ui::Rect(name + "Shelf", parent, {0, y - kTubeSize.y / 2 + 20}, {1000, 64});
+  ui::AddImage(shelf, Pic("ShiGuan_Shelf"), {1, 1, 1, 1}, false);
+  auto* row = ui::Rect(name, parent, {0, y}, {1040, kTubeSize.y});
+  row->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 46;
+  return row;
+}
+}  // namespace
+
+void BuildShiGuanScene() {
+  // Built inactive and woken at the end, so that every field is set before the first hook runs.
+  auto* rootGo = GameObject::Create("Main");
+  rootGo->SetActive(false);
+  auto* canvasGo = GameObject::Create("Canvas");
+  canvasGo->SetActive(false);
+  canvasGo->AddComponent<engine::Canvas>()->sortingOrder = 0;
+  canvasGo->transform().SetSizeDelta({engine::Canvas::kWidth, engine::Canvas::kHeight});
+  ui::AddImage(ui::Stretch("BG", canvasGo), Pic("ShiGuan_BG"), {1, 1, 1, 1}, false);
+
+  auto* battleGo = ui::Stretch("BattlePanel", canvasGo);
+  auto* battle = battleGo->AddComponent<BattlePanel>();
+  auto* viewGo = ui::Stretch("ShiGuanView", battleGo);
+  auto* view = viewGo->AddComponent<ShiGuanView>();
+  view->topContent = Row("topContent", viewGo, 230);
+  view->bottomContent = Row("bottomContent", viewGo, -420);
+  view->tubeTemplate = &MakeTube;
+  view->ballTemplate = &MakeBall;
+  battle->shiGuanView = view;
+
+  auto* guideGo = ui::Stretch("GuidePanel", canvasGo);
+  ui::AddImage(guideGo, nullptr, {0.12f, 0.1f, 0.2f, 0.55f});
+  guideGo->AddComponent<Core::GuidePostEvent>();
+  auto* guide = guideGo->AddComponent<GuidePanel>();
+  const char* hints[] = {"点击试管，取出最上面的球", "再点另一根试管，把球放进去", "再取出一个同色的球",
+                         "放到同色的球上面"};
+  for (int i = 0; i < 4; ++i) {
+    auto* pic = ui::Rect("Guide" + std::to_string(i), guideGo, {0, 0}, {420, 480});
+    ui::AddImage(pic, Pic("ShiGuan_Guide" + std::to_string(i)), {1, 1, 1, 1}, false);
+    auto* label = ui::Rect("txtGuide", pic, {0, 290}, {760, 90});
+    ui::AddText(label, hints[i], 48, {1, 1, 1, 1});
+    guide->allGuideView.emplace_back(pic);
+  }
+
+  // Above the guide: while a ball rises, the overlay must not pass taps on.
+  auto* maskGo = ui::Stretch("RaycastMaskPanel", canvasGo);
+  maskGo->AddComponent<Core::EmptyRaycast>();
+  auto* mask = maskGo->AddComponent<RaycastMaskPanel>();
+
+  auto* uiMgr = rootGo->AddComponent<UIMgr>();
+  uiMgr->battlePanel = battle;
+  uiMgr->raycastMaskPanel = mask;
+  uiMgr->guidePanel = guide;
+  auto* mgr = rootGo->AddComponent<GameMgr>();
+  auto* main = rootGo->AddComponent<Main>();
+  main->gameMgr = mgr;
+  main->uiMgr = uiMgr;
+  canvasGo->SetActive(true);
+  rootGo->SetActive(true);
+}
+
+void RegisterShiGuanScene(engine::World& world) { world.RegisterScene("ShiGuan", &BuildShiGuanScene); }
+
+}  // namespace ShiGuanGame::Scripts

@@ -1,0 +1,97 @@
+#include "games/ball_sort/ShiGuanView.h"
+
+#include "core/Events.h"
+#include "core/GuideStep.h"
+#include "core/ZefGL.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/ui/ui_system.h"
+#include "games/ball_sort/GameMgr.h"
+#include "games/ball_sort/GuidePanel.h"
+#include "games/ball_sort/ShiGuan.h"
+#include "games/ball_sort/TubeRules.h"
+#include "games/ball_sort/UIMgr.h"
+
+namespace ShiGuanGame::Scripts {
+
+void ShiGuanView::Init() {
+  if (registered_) return;
+  registered_ = true;
+  Core::ZefGL::Sys().RegHandler(Core::EGameLife::OnGameStart, Core::Handler::Of(this, &ShiGuanView::OnGameStart));
+}
+
+void ShiGuanView::OnDestroy() {
+  if (registered_ && Core::ZefGL::Created())
+    Core::ZefGL::Sys().UnRegHandler(Core::EGameLife::OnGameStart, Core::Handler::Of(this, &ShiGuanView::OnGameStart));
+  registered_ = false;
+}
+
+const std::vector<int>* ShiGuanView::GetBallColorList(int shiGuanIndex) const {
+  if (shiGuanIndex < 0 || shiGuanIndex >= Model::kMaxShiGuanCount) {
+    engine::Log::Error("配置表参数错误");
+    return nullptr;
+  }
+  return curLevelParamData.ShiGuanList(shiGuanIndex);
+}
+
+void ShiGuanView::OnGameStart(const Core::Payload& obj) {
+  curLevelParamData = obj.Get<0, Model::LevelParamData>();
+  hasLevel = true;
+  int count = std::min<int>(curLevelParamData.ShiGuanCount, Model::kMaxShiGuanCount);
+  for (int i = 0; i < count; ++i) {
+    const std::vector<int>* colors = GetBallColorList(i);
+    CreateShiGuan(&curLevelParamData, colors ? *colors : std::vector<int>{});
+  }
+  auto* mgr = GameMgr::Ins;
+  if (mgr && mgr->IsGuide()) SetUpGuide();
+}
+
+ShiGuan* ShiGuanView::CreateShiGuan(const Model::LevelParamData* curLevelParam, const std::vector<int>& allBallColor) {
+  engine::GameObject* row = allShiGuan.size() < 5 ? topContent.get() : bottomContent.get();
+  ShiGuan* tube = tubeTemplate(row);
+  tube->Init(curLevelParam, allBallColor, ballTemplate, this);
+  allShiGuan.emplace_back(tube);
+  return tube;
+}
+
+void ShiGuanView::VictoryMonitor() {
+  for (auto& t : allShiGuan) {
+    ShiGuan* tube = t.get();
+    if (tube && !tube->IsColorUniform() && !tube->balls.empty()) return;
+  }
+  // Two caps landing within the same 0.3 s must not end the level twice.
+  if (victoryRaised_) return;
+  victoryRaised_ = true;
+  Core::ZefGL::Sys().Notify(Core::EGameLife::OnGameStop, Core::Payload::Of(Core::GameResult::Win));
+}
+
+void ShiGuanView::SetUpGuide() {
+  if (allShiGuan.size() < 3) {
+    engine::Log::Error("引导需要至少三根试管");
+    return;
+  }
+  auto attach = [](ShiGuan* tube, std::vector<int> steps) {
+    auto* step = tube->gameObject()->AddComponent<Core::GuideStep>();
+    step->eventAccepter = tube->btnBody;
+    step->CurStepCount = std::move(steps);
+    return step;
+  };
+  auto* s0 = attach(allShiGuan[0].get(), {0, 2});
+  auto* s2 = attach(allShiGuan[2].get(), {1, 3});
+  s0->OnInit();
+  s2->OnInit();
+  if (auto* ui = UIMgr::Ins)
+    if (auto* guide = ui->guidePanel.get()) {
+      // Each picture points at the tube of its step: lifts at tube 0, drops at tube 2.
+      engine::UISystem::Current().LayoutNow();
+      for (size_t i = 0; i < guide->allGuideView.size(); ++i)
+        if (auto* pic = guide->allGuideView[i].get()) {
+          engine::Vec3 at = allShiGuan[i % 2 == 0 ? 0 : 2]->gameObject()->transform().position();
+          pic->transform().SetPosition({at.x, at.y + 380, 0});
+        }
+      guide->OnOpen();
+    }
+  Core::ZefGL::Sys().Notify(Core::EGuide::OnOneStepStart, Core::Payload::Of(0));
+}
+
+}  // namespace ShiGuanGame::Scripts

@@ -1,0 +1,51 @@
+// The board: builds the tubes of a level, holds the lifted ball, checks for victory, runs the guide.
+#pragma once
+#include <vector>
+
+#include "core/EventSys.h"
+#include "engine/component.h"
+#include "engine/object.h"
+#include "games/ball_sort/Model/LevelParamData.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace ShiGuanGame::Scripts {
+
+class Ball;
+class ShiGuan;
+
+class ShiGuanView : public engine::Component {
+ public:
+  // Makers of a tube and a ball from their templates (the scene builder supplies them).
+  using TubeFactory = ShiGuan* (*)(engine::GameObject* parent);
+  using BallFactory = Ball* (*)(engine::GameObject* parent);
+  TubeFactory tubeTemplate = nullptr;
+  BallFactory ballTemplate = nullptr;
+  engine::Ref<engine::GameObject> topContent;
+  engine::Ref<engine::GameObject> bottomContent;
+
+  Model::LevelParamData curLevelParamData;
+  bool hasLevel = false;
+  engine::Ref<Ball> curVagromBall;
+  std::vector<engine::Ref<ShiGuan>> allShiGuan;
+  bool isLifting = false;  // a ball is rising to its gate
+
+  void Init();
+  const std::vector<int>* GetBallColorList(int shiGuanIndex) const;
+  ShiGuan* CreateShiGuan(const Model::LevelParamData* curLevelParam, const std::vector<int>& allBallColor);
+  void VictoryMonitor();
+  bool victoryRaised() const { return victoryRaised_; }
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void OnGameStart(const Core::Payload& obj);
+  void SetUpGuide();
+  bool registered_ = false;
+  bool victoryRaised_ = false;
+};
+
+}  // namespace ShiGuanGame::Scripts

@@ -1,0 +1,24 @@
+// The ball-sort game's interface root: the board panel, its tap blocker and the guide panel.
+#pragma once
+#include "engine/component.h"
+#include "engine/object.h"
+
+namespace ShiGuanGame::Scripts {
+
+class BattlePanel;
+class RaycastMaskPanel;
+class GuidePanel;
+
+class UIMgr : public engine::Component {
+ public:
+  static UIMgr* Ins;
+  engine::Ref<BattlePanel> battlePanel;
+  engine::Ref<RaycastMaskPanel> raycastMaskPanel;
+  engine::Ref<GuidePanel> guidePanel;
+  void Init();
+
+ protected:
+  void OnDestroy() override;
+};
+
+}  // namespace ShiGuanGame::Scripts

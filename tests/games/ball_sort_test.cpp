@@ -1,0 +1,204 @@
+// Ball sort on a real board: lifting, dropping, refusals, caps, victory and the prop, by taps.
+#include <gtest/gtest.h>
+
+#include "core/AudioMgr.h"
+#include "core/Events.h"
+#include "core/framework_fixture.h"
+#include "engine/ui/ui_system.h"
+#include "games/ball_sort/Ball.h"
+#include "games/ball_sort/BattlePanel.h"
+#include "games/ball_sort/GameMgr.h"
+#include "games/ball_sort/ShiGuan.h"
+#include "games/ball_sort/ShiGuanScene.h"
+#include "games/ball_sort/ShiGuanView.h"
+#include "games/ball_sort/UIMgr.h"
+
+using namespace ShiGuanGame::Scripts;
+using Core::Payload;
+using Core::ZefGL;
+
+namespace {
+struct StopCounter {
+  int wins = 0;
+  void On(const Payload& p) { wins += p.Get<0, Core::GameResult>() == Core::GameResult::Win; }
+};
+
+class BallSortTest : public ::testing::Test {
+ protected:
+  BallSortTest() {
+    ZefGL::AudioMgr().OnInit();
+    fw.world.RegisterScene("ShiGuan", &BuildShiGuanScene);
+    fw.world.LoadSceneNow("ShiGuan");
+    // The board alone: the manager (and its table) stays out so that each test brings its own row.
+    engine::GameObject::DestroyImmediate(GameMgr::Ins);
+    ZefGL::Sys().RegHandler(Core::EGameLife::OnGameStop, Core::Handler::Of(&stops, &StopCounter::On));
+  }
+  ~BallSortTest() override {
+    ZefGL::Sys().UnRegHandler(Core::EGameLife::OnGameStop, Core::Handler::Of(&stops, &StopCounter::On));
+  }
+  ShiGuanView* View() { return UIMgr::Ins->battlePanel->shiGuanView.get(); }
+  void Start(std::vector<std::vector<int>> tubes) {
+    Model::LevelParamData row;
+    row.SkinStyleID = 1;
+    row.ShiGuanCount = static_cast<int>(tubes.size());
+    for (size_t i = 0; i < tubes.size(); ++i) *row.ShiGuanList(static_cast<int>(i)) = tubes[i];
+    ZefGL::Sys().Notify(Core::EGameLife::OnGameStart, Payload::Of(row));
+    fw.world.Step(1.f / 60);
+  }
+  ShiGuan* Tube(int i) { return View()->allShiGuan.at(i).get(); }
+  void TapTube(int i) {
+    auto b = engine::UISystem::ScreenBounds(*Tube(i)->btnBody->gameObject());
+    fw.Tap({b.x + b.w / 2, b.y + b.h / 2});
+  }
+  // A whole move with the animations played out.
+  void Move(int from, int to) {
+    TapTube(from);
+    fw.world.Advance(0.2);
+    TapTube(to);
+    fw.world.Advance(1.2);
+  }
+  std::vector<int> Colors(int i) { return Tube(i)->Colors(); }
+
+  testing_support::Framework fw;
+  StopCounter stops;
+};
+}  // namespace
+
+TEST_F(BallSortTest, TappingAnEmptyOrCappedTubeDoesNothing) {
+  Start({{}, {1, 1, 1}, {1}});
+  TapTube(0);
+  fw.world.Advance(0.3);
+  EXPECT_FALSE(View()->curVagromBall);
+  EXPECT_EQ(ZefGL::AudioMgr().workCount(), 0u);  // no sound
+  Move(2, 1);  // four of colour 1 land together: the tube closes
+  ASSERT_TRUE(Tube(1)->IsColorUniform());
+  TapTube(1);
+  fw.world.Advance(0.3);
+  EXPECT_FALSE(View()->curVagromBall);
+  EXPECT_EQ(Colors(1).size(), 4u);
+}
+
+TEST_F(BallSortTest, LiftAndPutBackTakesNoHopAndNoShake) {
+  Start({{2, 3}, {}});
+  TapTube(0);
+  fw.world.Advance(0.14);
+  ASSERT_TRUE(View()->curVagromBall);
+  EXPECT_EQ(Colors(0), (std::vector<int>{2}));
+  TapTube(0);
+  fw.world.Advance(0.5);
+  EXPECT_EQ(Colors(0), (std::vector<int>{2, 3}));
+  EXPECT_FALSE(View()->curVagromBall);
+}
+
+TEST_F(BallSortTest, DropRules) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> tubes;
+    int from, to;
+    bool accepted;
+  } cases[] = {
+      {"onto an empty tube", {{5}, {}}, 0, 1, true},
+      {"onto its own colour", {{5}, {7, 5}}, 0, 1, true},
+      {"onto another colour", {{5}, {7}}, 0, 1, false},
+      {"into a full tube of its colour", {{5}, {5, 5, 5, 6}}, 0, 1, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fw.world.Clear();
+    fw.world.LoadSceneNow("ShiGuan");
+    engine::GameObject::DestroyImmediate(GameMgr::Ins);
+    ZefGL::AudioMgr().OnInit();
+    Start(c.tubes);
+    auto before = Colors(c.to);
+    TapTube(c.from);
+    fw.world.Advance(0.2);
+    Ball* lifted = View()->curVagromBall.get();
+    ASSERT_NE(lifted, nullptr);
+    engine::Vec3 above = lifted->gameObject()->transform().position();
+    TapTube(c.to);
+    fw.world.Advance(1.2);
+    if (c.accepted) {
+      EXPECT_EQ(Colors(c.to).size(), before.size() + 1);
+      EXPECT_FALSE(View()->curVagromBall);
+    } else {
+      EXPECT_EQ(Colors(c.to), before);
+      EXPECT_EQ(View()->curVagromBall.get(), lifted);  // still lifted, back above its tube
+      EXPECT_NEAR(lifted->gameObject()->transform().position().x, above.x, 0.01);
+      EXPECT_NEAR(lifted->gameObject()->transform().position().y, above.y, 0.01);
+    }
+  }
+}
+
+TEST_F(BallSortTest, RefusedDropVibratesTwiceAndReleasesTheMaskAfterTheShake) {
+  Start({{5}, {7}});
+  TapTube(0);
+  fw.world.Advance(0.2);
+  engine::DeviceSdk::Clear();
+  TapTube(1);
+  fw.world.Advance(0.05 + 0.1);
+  EXPECT_EQ(engine::DeviceSdk::Calls().size(), 2u);  // 70 ms, then 70 ms again 100 ms later
+  fw.world.Advance(1);
+  EXPECT_EQ(engine::DeviceSdk::Calls().size(), 2u);
+}
+
+TEST_F(BallSortTest, SortedAtStartIsNotClosedUntilABallLandsThere) {
+  Start({{4, 4, 4, 4}, {}});
+  EXPECT_FALSE(Tube(0)->IsColorUniform());
+  Move(0, 0);
+  EXPECT_TRUE(Tube(0)->IsColorUniform());
+}
+
+TEST_F(BallSortTest, OnlyBallsMatchingTheTopCount) {
+  Start({{3, 6, 6}, {6}});
+  Move(1, 0);
+  EXPECT_EQ(Colors(0), (std::vector<int>{3, 6, 6, 6}));
+  EXPECT_FALSE(Tube(0)->IsColorUniform());
+}
+
+TEST_F(BallSortTest, WinIsRaisedOnceWhenTheLastCapLands) {
+  Start({{1, 1, 1}, {2, 2, 2}, {2, 1}, {}});
+  Move(2, 0);
+  EXPECT_TRUE(Tube(0)->IsColorUniform());
+  EXPECT_EQ(stops.wins, 0);  // tube 2 still holds a ball
+  Move(2, 1);
+  EXPECT_TRUE(Tube(1)->IsColorUniform());
+  EXPECT_EQ(stops.wins, 1);  // empty tubes count, the prop-less fourth included
+  View()->VictoryMonitor();  // another cap check must not end the level again
+  EXPECT_EQ(stops.wins, 1);
+}
+
+TEST_F(BallSortTest, EmptyBoardNeverWins) {
+  Start({});
+  fw.world.Advance(2);
+  EXPECT_EQ(stops.wins, 0);
+  Start({{}, {}});
+  fw.world.Advance(2);
+  EXPECT_EQ(stops.wins, 0);
+}
+
+TEST_F(BallSortTest, PropAddsATubeToTheRightRowUntilTen) {
+  Start({{1}, {2}, {3}, {4}});
+  std::vector<bool> replies;
+  Core::UsePropReply reply = [&](bool ok) { replies.push_back(ok); };
+  auto use = [&] { ZefGL::Sys().Notify(Core::EGameLife::OnUseProp, Payload::Of(reply)); };
+  use();
+  EXPECT_EQ(Tube(4)->gameObject()->parent(), View()->topContent.get());
+  use();
+  EXPECT_EQ(Tube(5)->gameObject()->parent(), View()->bottomContent.get());
+  for (int i = 0; i < 4; ++i) use();
+  EXPECT_EQ(View()->allShiGuan.size(), 10u);
+  use();
+  EXPECT_EQ(View()->allShiGuan.size(), 10u);
+  EXPECT_EQ(replies, (std::vector<bool>{true, true, true, true, true, true, false}));
+}
+
+TEST_F(BallSortTest, ASecondTapDuringTheRiseCannotLiftASecondBall) {
+  Start({{1, 2}, {3, 4}, {}});
+  TapTube(0);
+  // The guide forwards taps past the mask by pressing the button itself: that must be ignored too.
+  Tube(1)->btnBody->Press();
+  fw.world.Advance(0.3);
+  EXPECT_EQ(Colors(1), (std::vector<int>{3, 4}));
+  ASSERT_TRUE(View()->curVagromBall);
+  EXPECT_EQ(View()->curVagromBall->BallTypeId(), 2);
+}

@@ -1,0 +1,151 @@
+#include "tools/autoplay/autoplay.h"
+
+#include <functional>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/ui/ui_system.h"
+#include "games/ball_sort/Ball.h"
+#include "games/ball_sort/ShiGuan.h"
+#include "games/ball_sort/ShiGuanView.h"
+#include "games/ball_sort/UIMgr.h"
+#include "lobby/Card/GameCard.h"
+#include "lobby/Card/StageCard.h"
+#include "lobby/Mgr/UIMgr.h"
+#include "lobby/Panel/RayMaskPanel.h"
+#include "lobby/Panel/WinPanel.h"
+#include "tools/lib/ball_sort_solver.h"
+
+namespace tools {
+namespace {
+constexpr float kFrame = 1.f / 60;
+
+template <class T>
+std::vector<T*> AllActive(engine::World& w) {
+  std::vector<T*> out;
+  for (auto& r : w.roots())
+    for (auto* c : r->GetComponentsInChildren<T>()) out.push_back(c);
+  return out;
+}
+}  // namespace
+
+void AutoPlayer::Wait(double s) { game_.world().Advance(s, kFrame); }
+
+bool AutoPlayer::MaskUp() const {
+  auto* ui = Hall::Scripts::Mgr::UIMgr::Ins;
+  return ui && ui->rayMaskPanel && ui->rayMaskPanel->gameObject()->activeSelf();
+}
+
+bool AutoPlayer::WaitIdle(double seconds) {
+  for (double t = 0; t < seconds; t += kFrame) {
+    if (!MaskUp() && !game_.world().sceneLoadPending()) return true;
+    game_.world().Step(kFrame);
+  }
+  return !MaskUp();
+}
+
+void AutoPlayer::Tap(engine::GameObject* go) {
+  auto b = engine::UISystem::ScreenBounds(*go);
+  engine::Vec2 p{b.x + b.w / 2, b.y + b.h / 2};
+  game_.ui().QueuePointerDown(p);
+  game_.world().Step(kFrame);
+  game_.ui().QueuePointerUp(p);
+  game_.world().Step(kFrame);
+}
+
+bool AutoPlayer::EnterNextLevel(int* stage) {
+  for (auto* card : AllActive<Hall::Scripts::GameCard>(game_.world())) {
+    if (card->sceneName != "ShiGuan" || card->IsPassed() || !card->btnBody) continue;
+    auto* go = card->btnBody->gameObject();
+    if (!engine::UISystem::IsVisible(*go)) continue;
+    auto b = engine::UISystem::ScreenBounds(*go);
+    if (b.y < 150 || b.y + b.h > 1900) continue;  // scrolled under the header or off the screen
+    // A locked card's cover lies over it: the tap would only show a tip.
+    auto hits = game_.ui().RaycastAll(engine::UISystem::ScreenToCanvas({b.x + b.w / 2, b.y + b.h / 2}));
+    if (hits.empty() || !hits.front().gameObject->IsChildOf(card->gameObject())) continue;
+    *stage = card->stageID;
+    Tap(go);
+    Wait(0.2);
+    return ShiGuanGame::Scripts::UIMgr::Ins != nullptr;
+  }
+  return false;
+}
+
+bool AutoPlayer::TryUnlock() {
+  for (auto* card : AllActive<Hall::Scripts::StageCard>(game_.world())) {
+    auto* btn = card->btnUnlock.get();
+    if (!btn || !btn->IsInteractable() || !engine::UISystem::IsVisible(*btn->gameObject())) continue;
+    Tap(btn->gameObject());
+    Wait(3.5);
+    return true;
+  }
+  return false;
+}
+
+bool AutoPlayer::WinLevel() {
+  using namespace ShiGuanGame::Scripts;
+  Wait(0.1);
+  auto* ui = UIMgr::Ins;
+  if (!ui) return false;
+  auto* view = ui->battlePanel ? ui->battlePanel->shiGuanView.get() : nullptr;
+  if (!view) return false;
+  auto tube = [&](int i) { return view->allShiGuan.at(i)->btnBody->gameObject(); };
+  // The guide of level 1: lift at tube 0, drop at tube 2, twice; taps land on its overlay.
+  if (ui->guidePanel && ui->guidePanel->gameObject()->activeSelf()) {
+    for (int i = 0; i < 4; ++i) {
+      Tap(tube(i % 2 == 0 ? 0 : 2));
+      Wait(i % 2 == 0 ? 0.25 : 1.0);
+    }
+  }
+  TubeRules::BoardState board;
+  for (auto& t : view->allShiGuan) {
+    board.tubes.push_back(t->Colors());
+    board.closed.push_back(t->IsColorUniform());
+  }
+  auto result = Tools::SolveBallSort(board);
+  if (!result.Solved()) {
+    engine::Log::Error("autoplay: no solution from the current board");
+    return false;
+  }
+  for (auto [from, to] : result.moves) {
+    Tap(tube(from));
+    Wait(0.25);
+    Tap(tube(to));
+    Wait(0.9);
+  }
+  Wait(1.0);  // cap, stop delay, panel
+  auto* hall = Hall::Scripts::Mgr::UIMgr::Ins;
+  return hall && hall->winPanel && hall->winPanel->gameObject()->activeSelf();
+}
+
+int AutoPlayer::Play(int levels, const std::function<void(int)>& onWin) {
+  int wins = 0;
+  auto* hall = Hall::Scripts::Mgr::UIMgr::Ins;
+  while (wins < levels) {
+    WaitIdle(10);
+    // The lobby guide on a fresh install: tap through its views.
+    for (int i = 0; i < 10 && hall && hall->guidePanel && Hall::Scripts::Mgr::UIMgr::Ins->guidePanel; ++i) {
+      auto* g = reinterpret_cast<engine::Component*>(hall->guidePanel);
+      if (!g->gameObject()->activeInHierarchy()) break;
+      Tap(g->gameObject());
+      Wait(0.1);
+    }
+    int stage = 0;
+    if (!EnterNextLevel(&stage)) {
+      if (TryUnlock()) continue;
+      break;
+    }
+    if (!WinLevel()) {
+      engine::Log::Error("autoplay: level of stage " + std::to_string(stage) + " not won");
+      return wins;
+    }
+    ++wins;
+    if (onWin) onWin(stage);
+    Wait(2.5);  // the celebration, then the return button slides in
+    if (auto* btn = hall->winPanel->ReturnHall.get()) Tap(btn->gameObject());
+    Wait(0.5);
+  }
+  return wins;
+}
+
+}  // namespace tools

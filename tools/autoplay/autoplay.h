@@ -1,0 +1,33 @@
+// Plays the game like a careful player: enters ball-sort levels from the lobby, wins them with the
+// solver's moves through taps on the tubes, returns, opens stages when it can.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "app/game_app.h"
+
+namespace tools {
+
+class AutoPlayer {
+ public:
+  explicit AutoPlayer(app::GameApp& game) : game_(game) {}
+
+  // Plays until `levels` ball-sort wins (or nothing is left to play). onWin runs once a win is in the
+  // store, with the stage id.
+  int Play(int levels, const std::function<void(int stage)>& onWin = nullptr);
+
+  // Steps frames until the lobby's touch mask is down (or the time runs out); false on time-out.
+  bool WaitIdle(double seconds);
+  void Tap(engine::GameObject* go);
+  bool MaskUp() const;
+
+ private:
+  bool EnterNextLevel(int* stage);
+  bool WinLevel();
+  bool TryUnlock();
+  void Wait(double s);
+
+  app::GameApp& game_;
+};
+
+}  // namespace tools

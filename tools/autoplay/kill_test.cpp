@@ -1,0 +1,124 @@
+// kill_test: wins ball-sort levels in a child process and kills it (SIGKILL) at random moments;
+// after every kill the next launch must start, the stored progress must parse and keep its rules,
+// and every win the child reported as stored must still be there.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+struct Run {
+  std::string out;
+  int status = 0;
+  bool killed = false;
+};
+
+// Runs autoplay with args; kills it after `killAfter` seconds (negative: let it finish).
+Run Launch(const std::vector<std::string>& args, double killAfter) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(AUTOPLAY_PATH));
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(AUTOPLAY_PATH, argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  Run run;
+  auto start = std::chrono::steady_clock::now();
+  char buf[4096];
+  for (;;) {
+    double left = killAfter < 0 ? 600 : killAfter - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (left <= 0) {
+      kill(pid, SIGKILL);
+      run.killed = true;
+      break;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    int r = poll(&p, 1, static_cast<int>(left * 1000) + 1);
+    if (r > 0) {
+      ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      run.out.append(buf, static_cast<size_t>(n));
+    }
+  }
+  // Whatever was written before the kill still counts.
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) run.out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  waitpid(pid, &run.status, 0);
+  return run;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = 6;
+  uint64_t seed = 1;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--rounds" && i + 1 < argc) rounds = std::stoi(argv[++i]);
+    else if (a == "--seed" && i + 1 < argc) seed = std::stoull(argv[++i]);
+    else {
+      std::fprintf(stderr, "usage: kill_test [--rounds N] [--seed N]\n");
+      return 2;
+    }
+  }
+  auto dir = std::filesystem::temp_directory_path() / ("mindloft-kill-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> when(0.2, 2.5);
+  std::set<int> won;  // stages whose ball-sort win the child reported as stored
+  int failures = 0, kills = 0;
+  for (int round = 0; round < rounds; ++round) {
+    double t = when(rng);
+    Run run = Launch({"--data-dir", dir.string(), "--seed", std::to_string(seed + round)}, t);
+    kills += run.killed;
+    for (size_t pos = 0; (pos = run.out.find("WIN ", pos)) != std::string::npos; pos += 4)
+      won.insert(std::stoi(run.out.substr(pos + 4)));
+    Run check = Launch({"--data-dir", dir.string(), "--check"}, -1);
+    bool ok = WIFEXITED(check.status) && WEXITSTATUS(check.status) == 0;
+    std::map<int, std::set<std::string>> stored;
+    auto at = check.out.find("PROGRESS ");
+    if (ok && at != std::string::npos) {
+      auto j = nlohmann::json::parse(check.out.substr(at + 9), nullptr, false);
+      if (j.is_array())
+        for (auto& e : j)
+          for (auto& g : e.value("finishedGame", nlohmann::json::array())) stored[e.value("StageID", 0)].insert(g.get<std::string>());
+      else
+        ok = false;
+    } else {
+      ok = false;
+    }
+    for (int s : won)
+      if (!stored[s].count("ShiGuan")) {
+        std::printf("round %d: the win of stage %d was lost\n", round, s);
+        ok = false;
+      }
+    std::printf("round %d: killed after %.2f s, %zu wins so far, restart %s\n", round, t, won.size(), ok ? "ok" : "FAILED");
+    if (!ok) {
+      std::printf("%s", check.out.c_str());
+      ++failures;
+    }
+  }
+  std::filesystem::remove_all(dir);
+  std::printf("kill test: %d rounds, %d kills, %zu stored wins checked (seed %llu)\n", rounds, kills, won.size(),
+              static_cast<unsigned long long>(seed));
+  std::printf("%d passed, %d failed\n", rounds - failures, failures);
+  return failures ? 1 : 0;
+}

@@ -6,6 +6,8 @@
 #include "engine/log.h"
 #include "engine/ui/ui_system.h"
 #include "games/ball_sort/Ball.h"
+#include "games/ball_sort/BattlePanel.h"
+#include "games/ball_sort/GuidePanel.h"
 #include "games/ball_sort/ShiGuan.h"
 #include "games/ball_sort/ShiGuanView.h"
 #include "games/ball_sort/UIMgr.h"
@@ -131,7 +133,21 @@ int AutoPlayer::Play(int levels, const std::function<void(int)>& onWin) {
       Wait(0.1);
     }
     int stage = 0;
-    if (!EnterNextLevel(&stage)) {
+    bool entered = EnterNextLevel(&stage);
+    // Cards further down the list come into view by dragging it, as a player would.
+    for (int i = 0; !entered && i < 24; ++i) {
+      engine::Vec2 a{540, i < 12 ? 1500.f : 600.f}, b{540, i < 12 ? 700.f : 1400.f};
+      game_.ui().QueuePointerDown(a);
+      game_.world().Step(kFrame);
+      for (int k = 1; k <= 8; ++k) {
+        game_.ui().QueuePointerMove(a + (b - a) * (k / 8.f));
+        game_.world().Step(kFrame);
+      }
+      game_.ui().QueuePointerUp(b);
+      Wait(1.0);
+      entered = EnterNextLevel(&stage);
+    }
+    if (!entered) {
       if (TryUnlock()) continue;
       break;
     }

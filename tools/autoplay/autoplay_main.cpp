@@ -6,6 +6,7 @@
 
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
+#include "engine/log.h"
 #include "engine/store.h"
 #include "tools/autoplay/autoplay.h"
 #include "tools/lib/progress_check.h"
@@ -15,12 +16,16 @@ int main(int argc, char** argv) {
   opt.headless = true;
   int levels = 1000;
   bool check = false;
+  bool prepare = false;
+  int expectWins = -1;  // with --expect-wins N: fail unless exactly N levels are won  // a player who has won every other game: all ball-sort levels reachable
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--data-dir" && i + 1 < argc) opt.dataDir = argv[++i];
     else if (a == "--levels" && i + 1 < argc) levels = std::stoi(argv[++i]);
     else if (a == "--seed" && i + 1 < argc) opt.seed = std::stoull(argv[++i]);
     else if (a == "--check") check = true;
+    else if (a == "--prepare") prepare = true;
+    else if (a == "--expect-wins" && i + 1 < argc) expectWins = std::stoi(argv[++i]);
     else {
       std::fprintf(stderr, "usage: autoplay --data-dir DIR [--levels N] [--seed N] [--check]\n");
       return 2;
@@ -29,6 +34,25 @@ int main(int argc, char** argv) {
   engine::Log::SetEcho(false);
   try {
     app::GameApp game(opt);
+    if (prepare) {
+      auto content = nlohmann::json::parse(
+          Core::ZefGL::ResMgr().Load<Core::TextAsset>("GameConfig/StageContentConfig.json")->text);
+      nlohmann::ordered_json list = nlohmann::ordered_json::array();
+      int open = static_cast<int>(content.size()) - 1;
+      for (int id = 1; id <= open; ++id) {
+        nlohmann::ordered_json e;
+        e["StageID"] = id;
+        e["isFinish"] = id < open;
+        e["finishedGame"] = nlohmann::ordered_json::array();
+        for (auto& g : content[std::to_string(id)]["AllTrain"])
+          if (g != "ShiGuan") e["finishedGame"].push_back(g.get<std::string>());
+        list.push_back(e);
+      }
+      engine::SettingsStore::Current().SetString("AllStageProgressData", list.dump());
+      engine::SettingsStore::Current().SetInt("NoobGuide_Hall", 0);
+      std::printf("PREPARED %d stages\n", open);
+      return 0;
+    }
     game.Boot();
     game.world().Frames(30);
     std::string stored = engine::SettingsStore::Current().GetString("AllStageProgressData", "");
@@ -46,6 +70,10 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     });
     std::printf("DONE %d\n", wins);
+    if (expectWins >= 0) {
+      std::printf("%d passed, %d failed\n", wins, std::max(0, expectWins - wins));
+      return wins == expectWins ? 0 : 1;
+    }
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "autoplay: %s\n", e.what());

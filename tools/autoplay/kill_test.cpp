@@ -82,10 +82,16 @@ int main(int argc, char** argv) {
   auto dir = std::filesystem::temp_directory_path() / ("mindloft-kill-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<double> when(0.2, 2.5);
+  std::uniform_real_distribution<double> when(0.2, 3.0);
   std::set<int> won;  // stages whose ball-sort win the child reported as stored
+  Launch({"--data-dir", dir.string(), "--prepare"}, -1);
   int failures = 0, kills = 0;
   for (int round = 0; round < rounds; ++round) {
+    if (won.size() >= 14) {  // every level won: start over so that kills keep landing in play
+      std::filesystem::remove_all(dir);
+      Launch({"--data-dir", dir.string(), "--prepare"}, -1);
+      won.clear();
+    }
     double t = when(rng);
     Run run = Launch({"--data-dir", dir.string(), "--seed", std::to_string(seed + round)}, t);
     kills += run.killed;

@@ -9,6 +9,7 @@
 
 #include "app/scenes.h"
 #include "core/AppConst.h"
+#include "core/Settings.h"
 #include "core/Events.h"
 #include "core/SceneMgr.h"
 #include "core/Util.h"
@@ -61,6 +62,7 @@ GameApp::GameApp(const Options& options) : options_(options) {
   });
   if (!options_.headless)
     presentHook_ = world_->AddPhaseHook(engine::World::Phase::Render, [this] { renderer_->Present(); });
+  if (!options_.configUrl.empty()) Core::Settings::SetConfigUrlOverride(options_.configUrl);
   RegisterScenes(*world_);
 }
 

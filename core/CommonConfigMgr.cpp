@@ -1,0 +1,198 @@
+// Fetching, checking, caching and serving the configuration tables.
+#include "core/CommonConfigMgr.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "core/AppConst.h"
+#include "core/ConfigCheck.h"
+#include "core/ResMgr.h"
+#include "core/Settings.h"
+#include "core/Util.h"
+#include "core/WebMgr.h"
+#include "core/ZefGL.h"
+#include "engine/log.h"
+#include "engine/web.h"
+
+namespace Core {
+namespace {
+
+constexpr size_t kProblemsLogged = 5;  // a broken table can have hundreds; the first few say enough
+
+void LogProblems(const std::string& heading, const std::vector<std::string>& problems) {
+  engine::Log::Error(heading);
+  for (size_t i = 0; i < problems.size() && i < kProblemsLogged; ++i) engine::Log::Error("  " + problems[i]);
+  if (problems.size() > kProblemsLogged)
+    engine::Log::Error("  ... " + std::to_string(problems.size() - kProblemsLogged) + " more");
+}
+
+// Members of `from` that `into` lacks are copied over; returns how many.
+int FillMissingMembers(nlohmann::json& into, const nlohmann::json& from) {
+  int filled = 0;
+  for (const auto& [key, value] : from.items()) {
+    if (into.contains(key)) continue;
+    into[key] = value;
+    ++filled;
+  }
+  return filled;
+}
+
+}  // namespace
+
+void CommonConfigMgr::OnInit() {
+  configNames.clear();
+  for (std::string_view name : kConfigTableNames) configNames.emplace_back(name);
+  LoadGameConfigs();
+}
+
+std::string CommonConfigMgr::RemoteUrl(const std::string& configName) {
+  const std::string& base = Settings::Current().configUrl;
+  return base.empty() ? std::string() : base + configName + ".json.txt";
+}
+
+std::string CommonConfigMgr::LocalPath(const std::string& configName) {
+  return AppConst::LocalConfigFilePath() + configName + ".json.txt";
+}
+
+std::string CommonConfigMgr::BuiltInPath(const std::string& configName) { return "GameConfig/" + configName + ".json"; }
+
+void CommonConfigMgr::LoadGameConfigs() {
+  configs.clear();
+  int loadedCount = 0;
+  engine::Log::Info("正在加载游戏配置...");
+  const int total = static_cast<int>(configNames.size());
+  if (Settings::Current().configUrl.empty()) {
+    engine::Log::Info("未设置远程配置地址,不下载配置表");
+    return;
+  }
+
+  std::vector<Fetch> fetches;
+  fetches.reserve(configNames.size());
+  for (const std::string& name : configNames) fetches.push_back(PrepareFetch(name));
+
+  // The downloads run side by side, so an unreachable server costs one time-out, not seven; they are
+  // all judged here, in the table order, so the log and the cache come out as a one-by-one fetch.
+  std::vector<std::thread> workers;
+  workers.reserve(fetches.size());
+  for (Fetch& f : fetches) {
+    try {
+      workers.emplace_back([&f] { Download(f); });
+    } catch (const std::system_error&) {
+      Download(f);  // no thread to spare: this one waits in line
+    }
+  }
+  for (std::thread& t : workers) t.join();
+
+  for (Fetch& f : fetches) {
+    AcceptFetch(f, [this, &loadedCount, total, name = f.name](const nlohmann::json& config) {
+      ++loadedCount;
+      engine::Log::Info("配置表" + name + "加载完成，剩余" + std::to_string(total - loadedCount) + "个");
+      configs[name] = config;
+      if (loadedCount == total) engine::Log::Info("配置表加载完成");
+    });
+  }
+}
+
+CommonConfigMgr::Fetch CommonConfigMgr::PrepareFetch(const std::string& configName) {
+  Fetch f;
+  f.name = configName;
+  f.url = RemoteUrl(configName);
+  f.localPath = LocalPath(configName);
+  f.tempPath = f.localPath + ".download";
+  return f;
+}
+
+void CommonConfigMgr::Download(Fetch& f) {
+  if (f.url.empty()) {
+    f.error = "no remote address";
+    return;
+  }
+  const engine::WebResult r = engine::Web::DownloadFile(f.url, f.tempPath, WebMgr::kDownloadTimeout);
+  f.downloaded = r.ok;
+  f.error = r.error;
+}
+
+void CommonConfigMgr::AcceptFetch(Fetch& f, const ConfigCb& cb) {
+  if (!f.downloaded) {
+    engine::Log::Warning("配置表" + f.name + "下载失败: " + f.error);
+    return;
+  }
+  std::error_code ec;
+  std::string text;
+  try {
+    text = Util::GetFileText(f.tempPath);
+  } catch (const std::exception& e) {
+    engine::Log::Error("配置表" + f.name + "下载后无法读取: " + e.what());
+    std::filesystem::remove(f.tempPath, ec);
+    return;
+  }
+  std::optional<nlohmann::json> config = Vet(f.name, text, "下载的");
+  if (!config) {
+    // The local copy from an earlier run stays as it was.
+    std::filesystem::remove(f.tempPath, ec);
+    return;
+  }
+  std::filesystem::rename(f.tempPath, f.localPath, ec);
+  if (ec) {
+    engine::Log::Error("配置表" + f.name + "无法保存到本地: " + ec.message());
+    std::filesystem::remove(f.tempPath, ec);
+  }
+  // Even unsaved, the fresh copy is sound and serves this run.
+  cb(*config);
+}
+
+nlohmann::json CommonConfigMgr::BuiltIn(const std::string& configName) {
+  const std::string path = BuiltInPath(configName);
+  const auto asset = ZefGL::ResMgr().Load<TextAsset>(path);
+  nlohmann::json j = nlohmann::json::parse(asset->text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) throw std::runtime_error("内置配置表不是JSON对象,Path=" + path);
+  return j;
+}
+
+std::optional<nlohmann::json> CommonConfigMgr::Vet(const std::string& configName, const std::string& text,
+                                                   const std::string& what) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    engine::Log::Error(what + "配置表" + configName + "不是JSON对象,不使用");
+    return std::nullopt;
+  }
+  const nlohmann::json builtIn = BuiltIn(configName);
+  int filled = FillMissingMembers(j, builtIn);
+  // Level tables keep their records under "main": complete that dictionary as well.
+  const auto main = builtIn.find("main");
+  if (main != builtIn.end() && main->is_object() && j.contains("main") && j["main"].is_object())
+    filled += FillMissingMembers(j["main"], *main);
+  if (filled > 0)
+    engine::Log::Info(what + "配置表" + configName + "缺少" + std::to_string(filled) + "条记录,已从内置配置表补齐");
+  const std::vector<std::string> problems = CheckConfigTable(configName, j);
+  if (!problems.empty()) {
+    LogProblems(what + "配置表" + configName + "未通过检查,不使用:", problems);
+    return std::nullopt;
+  }
+  return j;
+}
+
+nlohmann::json CommonConfigMgr::GetConfig(const std::string& configName) {
+  if (auto it = configs.find(configName); it != configs.end()) return it->second;
+  const std::string local = LocalPath(configName);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(local, ec)) {
+    std::optional<nlohmann::json> config;
+    try {
+      config = Vet(configName, Util::GetFileText(local), "本地");
+    } catch (const std::runtime_error& e) {
+      if (dynamic_cast<const ResourceError*>(&e)) throw;  // no built-in copy: a programming error
+      engine::Log::Error("本地配置表" + configName + "无法读取: " + e.what());
+    }
+    if (config) {
+      configs[configName] = *config;
+      return *config;
+    }
+    engine::Log::Warning("本地配置表" + configName + "不可用,改用内置配置表");
+  }
+  return BuiltIn(configName);
+}
+
+}  // namespace Core

@@ -55,9 +55,13 @@ ShiGuan* MakeTube(GameObject* row) {
   return tube;
 }
 
-GameObject* Row(const std::string& name, GameObject* parent, float y) {
-  auto* shelf = ui::Rect(name + "Shelf", parent, {0, y - kTubeSize.y / 2 + 20}, {1000, 64});
+GameObject* Shelf(const std::string& name, GameObject* parent, float y) {
+  auto* shelf = ui::Rect(name, parent, {0, y - kTubeSize.y / 2 + 20}, {1000, 64});
   ui::AddImage(shelf, Pic("ShiGuan_Shelf"), {1, 1, 1, 1}, false);
+  return shelf;
+}
+
+GameObject* Row(const std::string& name, GameObject* parent, float y) {
   auto* row = ui::Rect(name, parent, {0, y}, {1040, kTubeSize.y});
   row->AddComponent<engine::HorizontalLayoutGroup>()->spacing = 46;
   return row;
@@ -78,6 +82,8 @@ void BuildShiGuanScene() {
   auto* battle = battleGo->AddComponent<BattlePanel>();
   auto* viewGo = ui::Stretch("ShiGuanView", battleGo);
   auto* view = viewGo->AddComponent<ShiGuanView>();
+  view->topShelf = Shelf("topShelf", viewGo, 230);
+  view->bottomShelf = Shelf("bottomShelf", viewGo, -420);
   view->topContent = Row("topContent", viewGo, 230);
   view->bottomContent = Row("bottomContent", viewGo, -420);
   view->tubeTemplate = &MakeTube;
@@ -93,8 +99,10 @@ void BuildShiGuanScene() {
   for (int i = 0; i < 4; ++i) {
     auto* pic = ui::Rect("Guide" + std::to_string(i), guideGo, {0, 0}, {420, 480});
     ui::AddImage(pic, Pic("ShiGuan_Guide" + std::to_string(i)), {1, 1, 1, 1}, false);
-    auto* label = ui::Rect("txtGuide", pic, {0, 290}, {760, 90});
-    ui::AddText(label, hints[i], 48, {1, 1, 1, 1});
+    auto* label = ui::Rect("txtGuide", pic, {0, -600}, {900, 210});
+    ui::AddImage(label, Core::ZefGL::ResMgr().Load<engine::Sprite>("Sprite/UI/UI_Guide_Bubble"), {1, 1, 1, 1}, false);
+    auto* text = ui::Rect("Text", label, {0, 20}, {820, 130});
+    ui::AddText(text, hints[i], 46, engine::Color::RGB8(61, 53, 87));
     guide->allGuideView.emplace_back(pic);
   }
 

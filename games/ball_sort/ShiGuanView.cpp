@@ -42,8 +42,21 @@ void ShiGuanView::OnGameStart(const Core::Payload& obj) {
     const std::vector<int>* colors = GetBallColorList(i);
     CreateShiGuan(&curLevelParamData, colors ? *colors : std::vector<int>{});
   }
+  // A small board (one prop can still only reach the top row) sits in the middle of the screen.
+  if (count <= 4)
+    for (auto* g : {topContent.get(), topShelf.get()})
+      if (g) {
+        engine::Vec3 p = g->transform().localPosition();
+        g->transform().SetLocalPosition({p.x, p.y - 330, p.z});
+      }
+  LayoutRows();
   auto* mgr = GameMgr::Ins;
   if (mgr && mgr->IsGuide()) SetUpGuide();
+}
+
+void ShiGuanView::LayoutRows() {
+  if (auto* s = bottomShelf.get()) s->SetActive(allShiGuan.size() > 5);
+  if (auto* s = topShelf.get()) s->SetActive(!allShiGuan.empty());
 }
 
 ShiGuan* ShiGuanView::CreateShiGuan(const Model::LevelParamData* curLevelParam, const std::vector<int>& allBallColor) {
@@ -51,6 +64,7 @@ ShiGuan* ShiGuanView::CreateShiGuan(const Model::LevelParamData* curLevelParam, 
   ShiGuan* tube = tubeTemplate(row);
   tube->Init(curLevelParam, allBallColor, ballTemplate, this);
   allShiGuan.emplace_back(tube);
+  LayoutRows();
   return tube;
 }
 
@@ -88,6 +102,8 @@ void ShiGuanView::SetUpGuide() {
         if (auto* pic = guide->allGuideView[i].get()) {
           engine::Vec3 at = allShiGuan[i % 2 == 0 ? 0 : 2]->gameObject()->transform().position();
           pic->transform().SetPosition({at.x, at.y + 380, 0});
+          // The hint sits below the board, clear of the button bar at the top.
+          if (auto* label = pic->Find("txtGuide")) label->transform().SetPosition({0, -560, 0});
         }
       guide->OnOpen();
     }

@@ -25,6 +25,7 @@ class ShiGuanView : public engine::Component {
   BallFactory ballTemplate = nullptr;
   engine::Ref<engine::GameObject> topContent;
   engine::Ref<engine::GameObject> bottomContent;
+  engine::Ref<engine::GameObject> topShelf, bottomShelf;  // under the rows; a row without tubes hides its own
 
   Model::LevelParamData curLevelParamData;
   bool hasLevel = false;
@@ -44,6 +45,7 @@ class ShiGuanView : public engine::Component {
  private:
   void OnGameStart(const Core::Payload& obj);
   void SetUpGuide();
+  void LayoutRows();
   bool registered_ = false;
   bool victoryRaised_ = false;
 };

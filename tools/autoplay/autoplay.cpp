@@ -109,11 +109,13 @@ bool AutoPlayer::WinLevel() {
     engine::Log::Error("autoplay: no solution from the current board");
     return false;
   }
+  int n = 0;
   for (auto [from, to] : result.moves) {
     Tap(tube(from));
     Wait(0.25);
     Tap(tube(to));
     Wait(0.9);
+    if (onMove) onMove(n++);
   }
   Wait(1.0);  // cap, stop delay, panel
   auto* hall = Hall::Scripts::Mgr::UIMgr::Ins;

@@ -20,6 +20,8 @@ class AutoPlayer {
   bool WaitIdle(double seconds);
   void Tap(engine::GameObject* go);
   bool MaskUp() const;
+  // Called after every move of a level, with its number from 0 (screenshots, probes).
+  std::function<void(int move)> onMove;
 
  private:
   bool EnterNextLevel(int* stage);

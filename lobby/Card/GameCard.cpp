@@ -1,0 +1,78 @@
+// The game card: entering a level and recording the first win of its game in its stage.
+#include "lobby/Card/GameCard.h"
+
+#include "core/AppConst.h"
+#include "core/BasePanel.h"
+#include "core/Events.h"
+#include "core/SceneMgr.h"
+#include "core/UserModel.h"
+#include "core/ZefGL.h"
+#include "engine/game_object.h"
+#include "lobby/Mgr/UIMgr.h"
+#include "lobby/Model/HallModel.h"
+#include "lobby/View/LobbyArt.h"
+#include "sdk/AdsMgr.h"
+
+namespace Hall::Scripts {
+
+using Core::ZefGL;
+
+bool GameCard::IsPassed() const {
+  auto* mark = objFinished.get();
+  return mark && mark->activeSelf();
+}
+
+void GameCard::OnInit(int stage, const std::string& scene, bool isFinish) {
+  sceneName = scene;
+  stageID = stage;
+  if (auto* img = imgBG.get()) img->SetSprite(Art::Sprite("Sprite/Hall/Hall_Busy_" + sceneName));
+  if (auto* mark = objFinished.get()) mark->SetActive(isFinish);
+  gameObject()->SetActive(true);
+  if (auto* t = txtGameName.get()) t->SetText(Core::AppConst::GameCNName[sceneName]);
+  // A card is made for one binding and destroyed with it, so its button is bound once.
+  if (!bound_) {
+    bound_ = true;
+    Core::ViewExtension::BindEvent(btnBody.get(), [this] { OnBtnBodyClick(); });
+  }
+  regs_.Clear();
+  regs_.Add(EventRegs::Bus::UI, Core::EHall::UpdateStageGameCard, Core::Handler::Of(this, &GameCard::UpdateStageGameCard));
+}
+
+void GameCard::OnBtnBodyClick() {
+  if (auto* ui = Mgr::UIMgr::Ins) ui->CloseAllPanel();
+  curLevelIndex = Model::HallModel::Ins->LevelIndexOf(stageID, sceneName);
+  // The callback runs after the scene switch, when this card may have been recycled: it carries
+  // the values, never the card.
+  const std::string scene = sceneName;
+  const int level = curLevelIndex, stage = stageID;
+  auto* switcher = Core::SceneMgr::Ins;
+  if (!switcher) return;
+  switcher->LoadSceneAsync(scene, [scene, level, stage] {
+    ZefGL::Sys().Notify(Core::EGameLife::OnGameEnter, Core::Payload::Of(scene, level, stage));
+    ZefGL::AdsMgr().SetTrackEvent("level_enter", {{"game", scene}, {"index", level}});
+  });
+}
+
+void GameCard::UpdateStageGameCard(const Core::Payload& obj) {
+  const auto& [scene, stage] = obj.As<std::tuple<std::string, int>>();
+  if (IsPassed() || IsDestroying()) return;  // only a game's first win in a stage counts
+  if (scene != sceneName || stage != stageID) return;
+  if (auto* mark = objFinished.get()) mark->SetActive(true);
+  RecordFirstWin(stageID, sceneName);
+}
+
+void GameCard::RecordFirstWin(int stage, const std::string& scene) {
+  auto* user = Core::UserModel::Ins;
+  user->SetPassedLevelCount(user->PassedLevelCount() + 1);
+  ZefGL::AdsMgr().SetThinkUser({{"user_complete", user->PassedLevelCount()}});
+  auto* hall = Model::HallModel::Ins;
+  hall->UpdateStageProgress(stage, scene);
+  ZefGL::UI().Notify(Core::EHall::OnGameWin, Core::Payload::Of(stage, scene));
+  // The same number the card computes at a tap; worked out here so that a win whose card was never
+  // tapped in this run (or was recycled meanwhile) reports the right level.
+  ZefGL::AdsMgr().SetTrackEvent("level_finish", {{"game", scene}, {"index", hall->LevelIndexOf(stage, scene)}});
+}
+
+void GameCard::OnDestroy() { regs_.Clear(); }
+
+}  // namespace Hall::Scripts

@@ -1,0 +1,142 @@
+// The lock cover: set-up from the stage's record, the lock's opening and the cover's fade.
+#include "lobby/Card/StageCardLockSkin.h"
+
+#include <stdexcept>
+
+#include "core/BasePanel.h"
+#include "core/Events.h"
+#include "core/Util.h"
+#include "core/ZefGL.h"
+#include "engine/game_object.h"
+#include "engine/tween.h"
+#include "lobby/Card/ForeShowCard.h"
+#include "lobby/Card/GameCard.h"
+#include "lobby/Model/HallModel.h"
+#include "lobby/View/CardRow.h"
+
+namespace Hall::Scripts {
+
+using Core::ZefGL;
+
+namespace {
+bool IsTeaser(const Model::MyListItemModel& item) { return item.StageID == Model::HallModel::Ins->StageCount(); }
+}  // namespace
+
+void StageCardLockSkin::Init(std::shared_ptr<Model::MyListItemModel> itemModel,
+                             const std::vector<engine::Ref<GameCard>>& allGameCard, float duration) {
+  curItemModel = std::move(itemModel);
+  unlockDuration = duration;
+  fading_ = false;
+  gameObject()->SetActive(true);
+  const auto& item = *curItemModel;
+  if (auto* t = txtTitle.get()) t->SetText(IsTeaser(item) ? "敬请期待" : "阶段" + Core::Util::ToChinese(item.StageID));
+  int count = 0;
+  for (const auto& [name, won] : item.finishCase) {
+    if (count++ >= item.TrainCount) break;
+    engine::GameObject* iconGo = teaserIconTemplate ? teaserIconTemplate(skinLockBody.get()) : nullptr;
+    auto* icon = iconGo ? iconGo->GetComponent<ForeShowCard>() : nullptr;
+    if (!icon) throw std::logic_error("teaser icon template makes no ForeShowCard");
+    GameCard* target = nullptr;
+    for (auto& r : allGameCard)
+      if (auto* g = r.get(); g && g->sceneName == name) {
+        target = g;
+        break;
+      }
+    if (!target) throw std::logic_error("stage " + std::to_string(item.StageID) + " has no game card for " + name);
+    icon->OnInit(item.StageID, name, target->gameObject(), unlockDuration);
+    allCard.emplace_back(icon);
+  }
+  // The teasers wait closer together than the games they fly to.
+  FitCardRow(skinLockBody.get(), kTeaserGap);
+  if (auto* lock = lockAnimation.get()) {
+    lock->gameObject()->SetActive(true);
+    lock->SetAnimation(0, "animation1", true);
+    lock->SetColor(engine::Color::White());
+  }
+  Core::ViewExtension::BindEvent(gameObject(), [this] { OnLockSkinClick(); });
+  regs_.Clear();
+  regs_.Add(EventRegs::Bus::UI, Core::EHall::OnScrollDone, Core::Handler::Of(this, &StageCardLockSkin::OnScrollDone));
+  regs_.Add(EventRegs::Bus::UI, Core::EHall::OnKeyFlyStart, Core::Handler::Of(this, &StageCardLockSkin::OnKeyFlyStart));
+}
+
+void StageCardLockSkin::OnLockSkinClick() {
+  if (!curItemModel) return;
+  Core::Util::ShowTips(IsTeaser(*curItemModel) ? "敬请期待" : "上一阶段还未完成");
+}
+
+void StageCardLockSkin::OnKeyFlyStart(const Core::Payload& obj) {
+  const auto& [unlockEnd, keyRef, flyEnd, stage] =
+      obj.As<std::tuple<KeyFlyCallback, engine::Ref<engine::GameObject>, KeyFlyCallback, int>>();
+  if (!curItemModel || stage != curItemModel->StageID) return;
+  engine::GameObject* key = keyRef.get();
+  auto* lock = lockAnimation.get();
+  if (!key || !lock) {
+    if (flyEnd) flyEnd();
+    if (unlockEnd) unlockEnd();
+    return;
+  }
+  const engine::Vec3 to = lock->transform().position();
+  auto seq = engine::DOTween::Sequence();
+  seq->Append(engine::DOMoveY(key, to.y, kKeyFlyDuration));
+  seq->Join(engine::DOMoveX(key, to.x, kKeyFlyDuration)->SetEase(engine::Ease::InOutBack).shared_from_this());
+  seq->SetTarget(this);
+  engine::Ref<StageCardLockSkin> self(this);
+  KeyFlyCallback onEnd = unlockEnd, onFly = flyEnd;
+  seq->OnComplete([self, onEnd, onFly] {
+    if (onFly) onFly();
+    auto* skin = self.get();
+    auto* lockAnim = skin ? skin->lockAnimation.get() : nullptr;
+    if (!lockAnim) {
+      if (onEnd) onEnd();
+      return;
+    }
+    lockAnim->SetAnimation(0, "animation2", false)->Complete.Add([self, onEnd] {
+      auto* s = self.get();
+      auto* l = s ? s->lockAnimation.get() : nullptr;
+      if (!l) {
+        if (onEnd) onEnd();
+        return;
+      }
+      engine::DOFade(l, 0.f, kLockFadeDuration)->OnComplete([onEnd] {
+        if (onEnd) onEnd();
+      });
+    });
+  });
+}
+
+void StageCardLockSkin::OnScrollDone(const Core::Payload& obj) {
+  if (!curItemModel || obj.Get<0, int>() != curItemModel->StageID) return;
+  auto* group = canvasGroup.get();
+  if (!group) return;
+  fading_ = true;
+  engine::Ref<StageCardLockSkin> self(this);
+  engine::DOFade(group, 0.f, unlockDuration)->OnComplete([self] {
+    ZefGL::UI().Notify(Core::EGlobal::SetActive_RayMaskPanel, Core::Payload::Of(false));
+    ZefGL::UI().Notify(Core::EHall::OnForeShowCardMoveDone);
+    if (auto* s = self.get()) {
+      s->gameObject()->SetActive(false);
+      s->OnRecycle();
+    }
+  });
+}
+
+void StageCardLockSkin::Release() {
+  for (auto& r : allCard)
+    if (auto* icon = r.get()) engine::GameObject::Destroy(icon->gameObject());
+  allCard.clear();
+  if (auto* group = canvasGroup.get()) {
+    engine::DOTween::Kill(group);
+    group->SetAlpha(1);
+  }
+  fading_ = false;
+  regs_.Clear();
+}
+
+void StageCardLockSkin::OnRecycle() {
+  Release();
+  if (auto* b = gameObject()->GetComponent<engine::Button>()) b->onClick.Clear();
+}
+
+void StageCardLockSkin::OnDestroy() { Release(); }
+
+}  // namespace Hall::Scripts

@@ -1,0 +1,61 @@
+// The cover of a locked stage: its title, the lock, the teaser icons, and its part of the unlock.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/EventSys.h"
+#include "engine/component.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/skeleton_animation.h"
+#include "engine/ui/text.h"
+#include "lobby/Model/MyListItemModel.h"
+#include "lobby/View/EventRegs.h"
+#include "lobby/View/Templates.h"
+
+namespace Hall::Scripts {
+
+class GameCard;
+class ForeShowCard;
+
+// The callbacks EHall::OnKeyFlyStart carries. Its payload is
+// (KeyFlyCallback unlockEnd, engine::Ref<engine::GameObject> key, KeyFlyCallback flyEnd, int stage to open).
+using KeyFlyCallback = std::function<void()>;
+
+class StageCardLockSkin : public engine::Component {
+ public:
+  engine::Ref<engine::Text> txtTitle;
+  engine::Ref<engine::GameObject> skinLockBody;
+  Template teaserIconTemplate;
+  engine::Ref<engine::CanvasGroup> canvasGroup;
+  std::vector<engine::Ref<ForeShowCard>> allCard;
+  std::shared_ptr<Model::MyListItemModel> curItemModel;
+  engine::Ref<engine::SkeletonAnimation> lockAnimation;
+  float unlockDuration = 0.5f;
+
+  static constexpr float kKeyFlyDuration = 0.8f;
+  static constexpr float kLockFadeDuration = 0.2f;
+  static constexpr float kTeaserGap = 0;
+
+  void Init(std::shared_ptr<Model::MyListItemModel> itemModel, const std::vector<engine::Ref<GameCard>>& allGameCard,
+            float unlockDuration);
+  void OnRecycle();
+  // Whether this cover is fading away after its stage was opened.
+  bool fading() const { return fading_; }
+  std::string TypeName() const override { return "StageCardLockSkin"; }
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void OnScrollDone(const Core::Payload& obj);
+  void OnKeyFlyStart(const Core::Payload& obj);
+  void OnLockSkinClick();
+  void Release();
+
+  EventRegs regs_;
+  bool fading_ = false;
+};
+
+}  // namespace Hall::Scripts

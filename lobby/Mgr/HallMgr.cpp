@@ -1,0 +1,35 @@
+// The lobby manager: reads and stores the lobby guide flag.
+#include "lobby/Mgr/HallMgr.h"
+
+#include "core/Events.h"
+#include "core/ZefGL.h"
+#include "engine/store.h"
+
+namespace Hall::Scripts::Mgr {
+
+using Core::ZefGL;
+
+HallMgr* HallMgr::Ins = nullptr;
+
+void HallMgr::OnInit(const Core::Payload&) {
+  Ins = this;
+  isGuide = engine::SettingsStore::Current().GetInt(kGuideKey, 1) == 1;
+  if (isGuide && !registered_) {
+    registered_ = true;
+    ZefGL::Sys().RegHandler(Core::EGuide::GuideFinished, Core::Handler::Of(this, &HallMgr::GuideFinished));
+  }
+}
+
+void HallMgr::GuideFinished(const Core::Payload&) {
+  engine::SettingsStore::Current().SetInt(kGuideKey, 0);
+  isGuide = false;
+}
+
+void HallMgr::OnDestroy() {
+  if (Ins == this) Ins = nullptr;
+  if (!registered_ || !ZefGL::Created()) return;
+  registered_ = false;
+  ZefGL::Sys().UnRegHandler(Core::EGuide::GuideFinished, Core::Handler::Of(this, &HallMgr::GuideFinished));
+}
+
+}  // namespace Hall::Scripts::Mgr

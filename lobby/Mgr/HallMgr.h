@@ -1,0 +1,31 @@
+// The lobby manager: keeps whether the first-launch lobby guide is still to be shown.
+#pragma once
+#include <string>
+
+#include "core/EventSys.h"
+#include "engine/component.h"
+
+namespace Hall::Scripts::Mgr {
+
+class HallMgr : public engine::Component {
+ public:
+  static HallMgr* Ins;
+  static inline const std::string kGuideKey = "NoobGuide_Hall";  // 1 or absent: pending, 0: done
+
+  // The parameter is ignored (the lobby root passes none).
+  void OnInit(const Core::Payload& tuple = {});
+  bool IsGuide() const { return isGuide; }
+  std::string TypeName() const override { return "HallMgr"; }
+
+  bool isGuide = false;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  // Any guide's end while the lobby guide is pending completes it too.
+  void GuideFinished(const Core::Payload& obj);
+  bool registered_ = false;
+};
+
+}  // namespace Hall::Scripts::Mgr

@@ -1,0 +1,72 @@
+// The in-level button bar: binding of its four buttons, their interactive state and the prop flow.
+#include "lobby/Panel/BtnPanel.h"
+
+#include "core/Events.h"
+#include "core/UserModel.h"
+#include "core/ZefGL.h"
+#include "lobby/Mgr/UIMgr.h"
+#include "lobby/Panel/SetPanel.h"
+#include "sdk/AdsMgr.h"
+
+namespace Hall::Scripts {
+
+using Core::ViewExtension;
+using Core::ZefGL;
+
+void BtnPanel::OnInit() {
+  BasePanel::OnInit();
+  ViewExtension::BindEvent(btnProp.get(), [this] { OnBtnPropClick(); });
+  ViewExtension::BindEvent(btnRestart.get(), [this] { OnBtnRestartClick(); });
+  ViewExtension::BindEvent(btnReturn.get(), [this] { OnBtnReturnClick(); });
+  ViewExtension::BindEvent(btnSet.get(), [this] { OnBtnSetClick(); });
+}
+
+void BtnPanel::OnOpen() { BasePanel::OnOpen(); }
+
+void BtnPanel::OnClose() {
+  BtnInteractableOpen();
+  BasePanel::OnClose();
+}
+
+void BtnPanel::SetAllInteractable(bool on) {
+  for (auto* b : {btnProp.get(), btnRestart.get(), btnReturn.get(), btnSet.get()})
+    if (b) b->SetInteractable(on);
+}
+
+void BtnPanel::BtnInteractableOpen() { SetAllInteractable(true); }
+void BtnPanel::BtnInteractableClose() { SetAllInteractable(false); }
+
+void BtnPanel::OnBtnSetClick() {
+  if (auto* ui = Mgr::UIMgr::Ins; ui && ui->setPanel) ui->setPanel->OnOpen();
+}
+
+void BtnPanel::OnBtnRestartClick() { ZefGL::Sys().Notify(Core::EGameLife::OnGameRestart); }
+
+void BtnPanel::OnBtnReturnClick() {
+  // Hidden without the close step: the buttons keep their interactive state.
+  gameObject()->SetActive(false);
+  ZefGL::Sys().Notify(Core::EGameLife::OnGameExit, Core::Payload::Of(true));
+}
+
+void BtnPanel::OnBtnPropClick() {
+  engine::Ref<BtnPanel> self(this);
+  Core::UsePropReply reply = [self](bool isCanUseProp) {
+    if (auto* bar = self.get(); bar && isCanUseProp) bar->OnSuccessUseProp();
+  };
+  ZefGL::Sys().Notify(Core::EGameLife::OnUseProp, Core::Payload::Of(reply));
+}
+
+void BtnPanel::OnSuccessUseProp() {
+  // One hint per level: the next level entry shows the button again.
+  if (auto* b = btnProp.get()) b->gameObject()->SetActive(false);
+  Core::SceneParamReply reply = [](int levelIndex, std::string sceneName) {
+    auto* user = Core::UserModel::Ins;
+    if (!user) return;
+    user->SetUsedPropCount(user->UsedPropCount() + 1);
+    ZefGL::AdsMgr().SetTrackEvent("useprop", {{"game", sceneName}, {"index", levelIndex}});
+    ZefGL::AdsMgr().SetThinkUser({{"user_useprop", user->UsedPropCount()}});
+  };
+  ZefGL::UI().Notify(Core::EBtnPanel::GetActivitySceneParam, Core::Payload::Of(reply));
+}
+
+}  // namespace Hall::Scripts

@@ -1,0 +1,32 @@
+// The lobby guide: a cover with one explanation view per step; each tap on it moves one step on.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/BasePanel.h"
+#include "core/EventSys.h"
+
+namespace Hall::Scripts {
+
+class GuidePanel : public Core::BasePanel {
+ public:
+  // View i belongs to step i.
+  std::vector<engine::Ref<engine::GameObject>> allGuideView;
+  int curStepCount = 0;
+
+  void OnInit() override;
+  std::string TypeName() const override { return "GuidePanel"; }
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void OnOneStepStart(const Core::Payload& obj);
+  void GuideFinished(const Core::Payload& obj);
+  void OnBodyClick();
+  void ShowView(int index, bool on);
+  void Unregister();
+  bool registered_ = false;
+};
+
+}  // namespace Hall::Scripts

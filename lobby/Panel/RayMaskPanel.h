@@ -1,0 +1,24 @@
+// The touch mask: a full-screen element that swallows every touch while shown.
+#pragma once
+#include <string>
+
+#include "core/BasePanel.h"
+#include "core/EventSys.h"
+
+namespace Hall::Scripts {
+
+class RayMaskPanel : public Core::BasePanel {
+ public:
+  void OnInit() override;
+  std::string TypeName() const override { return "RayMaskPanel"; }
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  // (bool show): one shown-or-hidden state, the last message wins.
+  void SetActive_RayMaskPanel(const Core::Payload& obj);
+  bool registered_ = false;
+};
+
+}  // namespace Hall::Scripts

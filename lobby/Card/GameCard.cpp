@@ -10,6 +10,7 @@
 #include "engine/game_object.h"
 #include "lobby/Mgr/UIMgr.h"
 #include "lobby/Model/HallModel.h"
+#include "lobby/Panel/HallPanel.h"
 #include "lobby/View/LobbyArt.h"
 #include "sdk/AdsMgr.h"
 
@@ -46,11 +47,13 @@ void GameCard::OnBtnBodyClick() {
   const std::string scene = sceneName;
   const int level = curLevelIndex, stage = stageID;
   auto* switcher = Core::SceneMgr::Ins;
-  if (!switcher) return;
-  switcher->LoadSceneAsync(scene, [scene, level, stage] {
+  const bool started = switcher && switcher->LoadSceneAsync(scene, [scene, level, stage] {
     ZefGL::Sys().Notify(Core::EGameLife::OnGameEnter, Core::Payload::Of(scene, level, stage));
     ZefGL::AdsMgr().SetTrackEvent("level_enter", {{"game", scene}, {"index", level}});
   });
+  // No switch under way: the lobby must not stay closed over nothing.
+  if (auto* ui = Mgr::UIMgr::Ins; !started && ui && ui->hallPanel && !ui->hallPanel->gameObject()->activeSelf())
+    ui->OpenHallPanel();
 }
 
 void GameCard::UpdateStageGameCard(const Core::Payload& obj) {

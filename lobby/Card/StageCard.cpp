@@ -264,6 +264,7 @@ void StageCard::OnRecycle() {
   allProgressVPT.clear();
   RemoveGuideSteps();
   if (auto* glow = stageCardUnLockSkin.get()) glow->SetActive(false);
+  unlocking_ = false;
   if (autoUnlockTimer_) {
     // The wait held the mask up; without the unlock it must come down.
     engine::World::Current().scheduler().Cancel(autoUnlockTimer_);

@@ -227,23 +227,35 @@ TEST_F(LobbyFixture, LeavingThroughTheBarSendsLevelBackAndReopensTheLobby) {
   EXPECT_EQ(TestGameMgr::Ins, nullptr);
 }
 
-TEST_F(LobbyFixture, LeavingWithinHalfASecondOfAWinStillRecordsItAndLowersTheMask) {
+// The player leaves or restarts within the half second between a win and its panel.
+class QuickExitAfterAWin : public LobbyFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuickExitAfterAWin, StillRecordsTheWinAndLowersTheMask) {
+  const bool restart = GetParam();
   EnterLevel(1, "ShiGuan");
   Stop(GameResult::Win);
   ASSERT_TRUE(MaskShown());
-  // The bar lies under the mask; a script (or a second finger the mask missed) still leaves.
-  Ui().btnPanel->OnBtnReturnClick();
+  // The bar lies under the mask; a script (or a second finger the mask missed) still acts.
+  if (restart) Ui().btnPanel->OnBtnRestartClick();
+  else Ui().btnPanel->OnBtnReturnClick();
   Frames(2);
-  EXPECT_EQ(world().activeScene(), "Empty");
+  EXPECT_EQ(world().activeScene(), restart ? "ShiGuan" : "Empty");
   Advance(1.0);
   EXPECT_FALSE(MaskShown());
   EXPECT_FALSE(Shown(Ui().winPanel->gameObject()));
   EXPECT_EQ(store().GetInt("PassedLevelCount"), 1);
   EXPECT_EQ(TrackEvents("level_finish").size(), 1u);
   EXPECT_TRUE(GameCardOf(1, "ShiGuan")->IsPassed());
-  // The lobby takes taps again.
-  EXPECT_EQ(TopHitAt(Ui().hallPanel->btnSet->gameObject()), "Main/HallPanel/btnSet");
+  if (restart) {
+    // The replay runs and takes taps.
+    EXPECT_EQ(TestGameMgr::started.size(), 2u);
+    EXPECT_EQ(TopHitAt(Ui().btnPanel->btnReturn->gameObject()), "Main/BtnPanel/btnReturn");
+  } else {
+    EXPECT_EQ(TopHitAt(Ui().hallPanel->btnSet->gameObject()), "Main/HallPanel/btnSet");
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(LeaveOrRestart, QuickExitAfterAWin, ::testing::Values(false, true));
 
 TEST_F(LobbyFixture, OnlyTheFirstStopOfAPlayCounts) {
   EnterLevel(1, "ShiGuan");

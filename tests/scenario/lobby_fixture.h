@@ -156,6 +156,11 @@ class LobbyFixture : public ::testing::Test {
   }
   // Whether the frames are drawn (screenshots); drawing is slow, so only when asked for.
   virtual bool WithRenderer() const { return false; }
+  // The mini-game scenes. Here all five play the test game; a game's own scenario tests register
+  // its real scene instead (and may keep the test game for the others).
+  virtual void RegisterGameScenes(engine::World& world) {
+    for (const auto& name : GameScenes()) world.RegisterScene(name, [name] { BuildTestGameScene(name); });
+  }
 
   // A launch of the game on the current store, up to and including the lobby's first frame.
   void Launch() {
@@ -167,7 +172,7 @@ class LobbyFixture : public ::testing::Test {
       ui_->SetRenderer(renderer_.get());
     }
     RegisterHallScenes(*world_);
-    for (const auto& name : GameScenes()) world_->RegisterScene(name, [name] { BuildTestGameScene(name); });
+    RegisterGameScenes(*world_);
     world_->LoadSceneNow("Hall");
     Frames(1);
   }

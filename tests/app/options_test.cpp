@@ -33,7 +33,7 @@ TEST(OptionsTest, GoodLines) {
          EXPECT_FALSE(o.noSdk);
          EXPECT_EQ(o.script, "");
        }},
-      {{"--data-dir", "/tmp/ml data"}, [](const Options& o) { EXPECT_EQ(o.dataDir, "/tmp/ml data"); }},
+      {{"--data-dir", "saves/ml data"}, [](const Options& o) { EXPECT_EQ(o.dataDir, "saves/ml data"); }},
       {{"--data-dir=rel/dir"}, [](const Options& o) { EXPECT_EQ(o.dataDir, "rel/dir"); }},
       {{"--config-url", "https://cdn.example.com/mindloft/"},
        [](const Options& o) { EXPECT_EQ(o.configUrl, "https://cdn.example.com/mindloft/"); }},

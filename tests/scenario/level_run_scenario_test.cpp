@@ -344,4 +344,21 @@ TEST_F(LobbyFixture, SettingsOpenOverALevelAndStayWhenTheLobbyPanelCloses) {
 }
 
 }  // namespace
+TEST_F(LobbyFixture, ADoubleRestartInOneFrameReloadsOnceAndSendsOneReset) {
+  EnterLevel(1, "FanPai");
+  // Both taps land before the switch: the second is refused while the first is under way.
+  Ui().btnPanel->OnBtnRestartClick();
+  Ui().btnPanel->OnBtnRestartClick();
+  Frames(2);
+  EXPECT_EQ(TrackEvents("level_reset"), (std::vector<nlohmann::json>{GameIndex("FanPai", 1)}));
+  EXPECT_EQ(TestGameMgr::started.size(), 2u);
+  // A restart followed by a return in the same frame cannot open the lobby over the level.
+  Ui().btnPanel->OnBtnRestartClick();
+  Ui().btnPanel->OnBtnReturnClick();
+  Frames(2);
+  EXPECT_EQ(world().activeScene(), "FanPai");
+  EXPECT_TRUE(TrackEvents("level_back").empty());
+  EXPECT_TRUE(Shown(Ui().btnPanel->gameObject()));  // the reloaded level opens its bar again
+}
+
 }  // namespace lobby_test

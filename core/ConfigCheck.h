@@ -102,6 +102,26 @@ void ForEachRecord(std::string_view tableName, const nlohmann::json& root, Table
                    std::string_view recordWord, std::vector<std::string>& errors,
                    const std::function<void(int32_t key, const nlohmann::json& record, RowErrors& row)>& check);
 
+// A record's JSON form comes from one list of its members: `fields(record, visit)` calls
+// visit(name, member) for each. These read, write and type-check a record through that list.
+template <class Data, class Fields>
+void ReadRecord(const nlohmann::json& j, std::string_view recordType, Data& data, Fields fields) {
+  RequireRecordObject(j, recordType);
+  fields(data, [&](const char* name, auto& field) { ReadField(j, name, field); });
+}
+template <class Data, class Fields>
+void WriteRecord(nlohmann::json& j, const Data& data, Fields fields) {
+  j = nlohmann::json::object();
+  fields(data, [&](const char* name, const auto& field) { j[name] = field; });
+}
+// The row read field by field, each type problem reported on `row`.
+template <class Data, class Fields>
+Data ReadCheckedRow(const nlohmann::json& record, RowErrors& row, Fields fields) {
+  Data d;
+  fields(d, [&](const char* name, auto& field) { row.Field(record, name, field); });
+  return d;
+}
+
 // The record dictionary of a table of the given shape, or nullptr when the root does not have that shape.
 const nlohmann::json* RecordDictionary(const nlohmann::json& root, TableShape shape);
 

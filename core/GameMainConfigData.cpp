@@ -8,22 +8,19 @@ namespace Core {
 namespace {
 
 // The one list of fields, shared by reading, writing and checking.
-template <class Data, class Visit>
-void Fields(Data& d, Visit&& visit) {
+constexpr auto Fields = [](auto& d, auto&& visit) {
   visit("InterstitialMaxIntervalLevel", d.InterstitialMaxIntervalLevel);
   visit("InterstitialMaxIntervalDuration", d.InterstitialMaxIntervalDuration);
-}
+};
 
 }  // namespace
 
 void from_json(const nlohmann::json& j, GameMainConfigData& data) {
-  RequireRecordObject(j, "GameMainConfigData");
-  Fields(data, [&](const char* name, auto& field) { ReadField(j, name, field); });
+  Core::ReadRecord(j, "GameMainConfigData", data, Fields);
 }
 
 void to_json(nlohmann::json& j, const GameMainConfigData& data) {
-  j = nlohmann::json::object();
-  Fields(data, [&](const char* name, const auto& field) { j[name] = field; });
+  Core::WriteRecord(j, data, Fields);
 }
 
 std::vector<std::string> CheckGameMainConfig(const nlohmann::json& tableRoot) {
@@ -31,8 +28,7 @@ std::vector<std::string> CheckGameMainConfig(const nlohmann::json& tableRoot) {
   ForEachRecord(
       kGameMainConfigName, tableRoot, TableShape::RecordDictionary, "record", errors,
       [](int32_t, const nlohmann::json& record, RowErrors& row) {
-        GameMainConfigData d;
-        Fields(d, [&](const char* name, auto& field) { row.Field(record, name, field); });
+        GameMainConfigData d = Core::ReadCheckedRow<GameMainConfigData>(record, row, Fields);
         if (!row.TypesOk()) return;
         if (d.InterstitialMaxIntervalLevel < 0)
           row.Add("InterstitialMaxIntervalLevel " + std::to_string(d.InterstitialMaxIntervalLevel) + " is negative");

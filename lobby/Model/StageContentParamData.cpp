@@ -10,12 +10,11 @@ namespace Hall::Scripts::Model {
 
 namespace {
 
-template <class Data, class Visit>
-void Fields(Data& d, Visit&& visit) {
+constexpr auto Fields = [](auto& d, auto&& visit) {
   visit("StageID", d.StageID);
   visit("TaskCount", d.TaskCount);
   visit("AllTrain", d.AllTrain);
-}
+};
 
 bool IsGameName(const std::string& name) {
   return std::find(kStageGameNames.begin(), kStageGameNames.end(), name) != kStageGameNames.end();
@@ -24,13 +23,11 @@ bool IsGameName(const std::string& name) {
 }  // namespace
 
 void from_json(const nlohmann::json& j, StageContentParamData& data) {
-  Core::RequireRecordObject(j, "StageContentParamData");
-  Fields(data, [&](const char* name, auto& field) { Core::ReadField(j, name, field); });
+  Core::ReadRecord(j, "StageContentParamData", data, Fields);
 }
 
 void to_json(nlohmann::json& j, const StageContentParamData& data) {
-  j = nlohmann::json::object();
-  Fields(data, [&](const char* name, const auto& field) { j[name] = field; });
+  Core::WriteRecord(j, data, Fields);
 }
 
 std::vector<std::string> CheckStageContent(const nlohmann::json& tableRoot) {
@@ -40,8 +37,7 @@ std::vector<std::string> CheckStageContent(const nlohmann::json& tableRoot) {
       kStageContentTableName, tableRoot, Core::TableShape::RecordDictionary, "stage", errors,
       [&](int32_t key, const nlohmann::json& record, Core::RowErrors& row) {
         stages.insert(key);
-        StageContentParamData d;
-        Fields(d, [&](const char* name, auto& field) { row.Field(record, name, field); });
+        StageContentParamData d = Core::ReadCheckedRow<StageContentParamData>(record, row, Fields);
         if (!row.TypesOk()) return;
         if (d.StageID != key) row.Add("StageID " + std::to_string(d.StageID) + " differs from its key");
         const auto games = static_cast<int32_t>(d.AllTrain.size());

@@ -12,8 +12,7 @@ namespace {
 
 constexpr const char* kTableName = "ShiGuanGameConfig";
 
-template <class Data, class Visit>
-void Fields(Data& d, Visit&& visit) {
+constexpr auto Fields = [](auto& d, auto&& visit) {
   visit("LevelID", d.LevelID);
   visit("SkinStyleID", d.SkinStyleID);
   visit("ShiGuanCount", d.ShiGuanCount);
@@ -27,7 +26,7 @@ void Fields(Data& d, Visit&& visit) {
   visit("ShiGuan7", d.ShiGuan7);
   visit("ShiGuan8", d.ShiGuan8);
   visit("ShiGuan9", d.ShiGuan9);
-}
+};
 
 void CheckRow(const LevelParamData& d, Core::RowErrors& row) {
   if (std::find(kSkinStyleIds.begin(), kSkinStyleIds.end(), d.SkinStyleID) == kSkinStyleIds.end())
@@ -96,21 +95,18 @@ std::vector<int32_t>* LevelParamData::ShiGuanList(int index) {
 }
 
 void from_json(const nlohmann::json& j, LevelParamData& data) {
-  Core::RequireRecordObject(j, "ShiGuan LevelParamData");
-  Fields(data, [&](const char* name, auto& field) { Core::ReadField(j, name, field); });
+  Core::ReadRecord(j, "ShiGuan LevelParamData", data, Fields);
 }
 
 void to_json(nlohmann::json& j, const LevelParamData& data) {
-  j = nlohmann::json::object();
-  Fields(data, [&](const char* name, const auto& field) { j[name] = field; });
+  Core::WriteRecord(j, data, Fields);
 }
 
 std::vector<std::string> CheckTable(const nlohmann::json& tableRoot) {
   std::vector<std::string> errors;
   Core::ForEachRecord(kTableName, tableRoot, Core::TableShape::RecordDictionaryUnderMain, "level", errors,
                       [](int32_t, const nlohmann::json& record, Core::RowErrors& row) {
-                        LevelParamData d;
-                        Fields(d, [&](const char* name, auto& field) { row.Field(record, name, field); });
+                        LevelParamData d = Core::ReadCheckedRow<LevelParamData>(record, row, Fields);
                         // Bounds are judged on fully typed rows only, so one mistake gives one message.
                         if (row.TypesOk()) CheckRow(d, row);
                       });

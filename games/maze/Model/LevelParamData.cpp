@@ -7,22 +7,19 @@ namespace Labyrinth::Scripts::Model {
 
 namespace {
 
-template <class Data, class Visit>
-void Fields(Data& d, Visit&& visit) {
+constexpr auto Fields = [](auto& d, auto&& visit) {
   visit("LevelID", d.LevelID);
   visit("SkinStyleID", d.SkinStyleID);
-}
+};
 
 }  // namespace
 
 void from_json(const nlohmann::json& j, LevelParamData& data) {
-  Core::RequireRecordObject(j, "Labyrinth LevelParamData");
-  Fields(data, [&](const char* name, auto& field) { Core::ReadField(j, name, field); });
+  Core::ReadRecord(j, "Labyrinth LevelParamData", data, Fields);
 }
 
 void to_json(nlohmann::json& j, const LevelParamData& data) {
-  j = nlohmann::json::object();
-  Fields(data, [&](const char* name, const auto& field) { j[name] = field; });
+  Core::WriteRecord(j, data, Fields);
 }
 
 std::vector<std::string> CheckTable(const nlohmann::json& tableRoot) {
@@ -30,8 +27,7 @@ std::vector<std::string> CheckTable(const nlohmann::json& tableRoot) {
   Core::ForEachRecord(
       kTableName, tableRoot, Core::TableShape::RecordDictionary, "level", errors,
       [](int32_t level, const nlohmann::json& record, Core::RowErrors& row) {
-        LevelParamData d;
-        Fields(d, [&](const char* name, auto& field) { row.Field(record, name, field); });
+        LevelParamData d = Core::ReadCheckedRow<LevelParamData>(record, row, Fields);
         if (!row.TypesOk()) return;
         const std::string maps = "1.." + std::to_string(kLevelMapCount);
         // The game loads the map of the level index, so a level without a shipped map cannot start.

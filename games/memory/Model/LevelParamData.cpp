@@ -9,8 +9,7 @@ namespace FanPaiGame::Script::Model {
 
 namespace {
 
-template <class Data, class Visit>
-void Fields(Data& d, Visit&& visit) {
+constexpr auto Fields = [](auto& d, auto&& visit) {
   visit("LevelID", d.LevelID);
   visit("SkinStyleID", d.SkinStyleID);
   visit("RowCount", d.RowCount);
@@ -21,7 +20,7 @@ void Fields(Data& d, Visit&& visit) {
   visit("TargetImageIndex", d.TargetImageIndex);
   visit("DisturbanceCount", d.DisturbanceCount);
   visit("DisturbanceImageIndex", d.DisturbanceImageIndex);
-}
+};
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
@@ -78,21 +77,18 @@ void CheckRow(const LevelParamData& d, Core::RowErrors& row) {
 }  // namespace
 
 void from_json(const nlohmann::json& j, LevelParamData& data) {
-  Core::RequireRecordObject(j, "FanPai LevelParamData");
-  Fields(data, [&](const char* name, auto& field) { Core::ReadField(j, name, field); });
+  Core::ReadRecord(j, "FanPai LevelParamData", data, Fields);
 }
 
 void to_json(nlohmann::json& j, const LevelParamData& data) {
-  j = nlohmann::json::object();
-  Fields(data, [&](const char* name, const auto& field) { j[name] = field; });
+  Core::WriteRecord(j, data, Fields);
 }
 
 std::vector<std::string> CheckTable(const nlohmann::json& tableRoot) {
   std::vector<std::string> errors;
   Core::ForEachRecord(kTableName, tableRoot, Core::TableShape::RecordDictionaryUnderMain, "level", errors,
                       [](int32_t, const nlohmann::json& record, Core::RowErrors& row) {
-                        LevelParamData d;
-                        Fields(d, [&](const char* name, auto& field) { row.Field(record, name, field); });
+                        LevelParamData d = Core::ReadCheckedRow<LevelParamData>(record, row, Fields);
                         if (row.TypesOk()) CheckRow(d, row);
                       });
   return errors;

@@ -36,9 +36,12 @@ bool SceneMgr::_LoadScene(const std::string& sceneName, std::function<void()> cb
   auto& world = engine::World::Current();
   if (!world.HasScene(sceneName)) {
     engine::Log::Error("场景不存在:" + sceneName);
-    // The lobby closed its panel before asking; without a scene to enter, give it back.
+    // The lobby closed its panel before asking; without a scene to enter, give it back and say why.
     if (world.activeScene() == "Hall" || world.activeScene() == "Empty")
-      if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) ui->OpenHallPanel();
+      if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) {
+        ui->OpenHallPanel();
+        ui->TipsPanelOpen(kNotYetPlayable);
+      }
     return false;
   }
   switching_ = true;

@@ -11,6 +11,8 @@ namespace Core {
 class SceneMgr : public engine::Component {
  public:
   static SceneMgr* Ins;
+  // The tip when a game's scene is not in this build yet.
+  static constexpr const char* kNotYetPlayable = "这个玩法还在制作中，敬请期待";
   // Components may add themselves here; the switcher itself never calls it.
   engine::CallbackList<> OnSceneChanged;
 

@@ -2,6 +2,7 @@
 // restarting, leaving through the button bar or a result panel, and the prop button.
 #include "scenario/lobby_fixture.h"
 
+#include "core/SceneMgr.h"
 #include "core/UserModel.h"
 #include "engine/tween.h"
 #include "lobby/Card/StageCardLockSkin.h"
@@ -359,6 +360,27 @@ TEST_F(LobbyFixture, ADoubleRestartInOneFrameReloadsOnceAndSendsOneReset) {
   EXPECT_EQ(world().activeScene(), "FanPai");
   EXPECT_TRUE(TrackEvents("level_back").empty());
   EXPECT_TRUE(Shown(Ui().btnPanel->gameObject()));  // the reloaded level opens its bar again
+}
+
+// A build without a game's scene: its card answers with a tip and the lobby stays usable.
+class MissingGameFixture : public LobbyFixture {
+ protected:
+  void RegisterGameScenes(engine::World& world) override {
+    for (const auto& name : GameScenes())
+      if (name != "FanPai") world.RegisterScene(name, [name] { BuildTestGameScene(name); });
+  }
+};
+
+TEST_F(MissingGameFixture, ACardOfAGameNotInTheBuildShowsATipAndKeepsTheLobby) {
+  Tap(GameCardOf(1, "FanPai")->btnBody->gameObject());
+  Frames(2);
+  EXPECT_EQ(world().activeScene(), "Hall");
+  EXPECT_TRUE(Shown(Ui().hallPanel->gameObject()));
+  auto toasts = ShownToasts();
+  EXPECT_NE(std::find(toasts.begin(), toasts.end(), Core::SceneMgr::kNotYetPlayable), toasts.end());
+  Tap(GameCardOf(1, "ShiGuan")->btnBody->gameObject());  // the other game still starts
+  Frames(2);
+  EXPECT_EQ(world().activeScene(), "ShiGuan");
 }
 
 }  // namespace lobby_test

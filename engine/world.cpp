@@ -128,14 +128,24 @@ int World::AddPhaseHook(Phase phase, std::function<void()> fn) {
 }
 
 void World::RemovePhaseHook(int id) {
-  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](auto& h) { return h.id == id; }),
-               hooks_.end());
+  // Only emptied here: a hook may remove another (or itself) while the hooks run.
+  for (auto& h : hooks_)
+    if (h.id == id) h.fn = nullptr;
+  hooksDirty_ = true;
 }
 
 void World::RunHooks(Phase phase) {
-  auto copy = hooks_;
-  for (auto& h : copy)
-    if (h.phase == phase) h.fn();
+  // By index, without a copy: this runs four times a frame. Hooks added meanwhile run from the next pass.
+  size_t n = hooks_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (hooks_[i].phase == phase && hooks_[i].fn) {
+      auto fn = hooks_[i].fn;  // the hook may remove itself while it runs
+      fn();
+    }
+  if (hooksDirty_ && phase == Phase::Render) {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](auto& h) { return !h.fn; }), hooks_.end());
+    hooksDirty_ = false;
+  }
 }
 
 void World::Step(float dt) {

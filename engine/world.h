@@ -97,6 +97,7 @@ class World {
     std::function<void()> fn;
   };
   std::vector<Hook> hooks_;
+  bool hooksDirty_ = false;
   int nextHook_ = 1;
   World* previous_ = nullptr;
 };

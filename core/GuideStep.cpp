@@ -52,10 +52,16 @@ void GuideStep::OnClick(engine::PointerEventData&) {
   ZefGL::Sys().Notify(EGuide::OnOneStepStart, Payload::Of(curGuideProgress_));
 }
 
-void GuideStep::OnDestroy() {
+void GuideStep::Unregister() {
   if (!inited_ || !ZefGL::Created()) return;
+  inited_ = false;
   ZefGL::Sys().UnRegHandler(EGuide::OnOneStepStart, Handler::Of(this, &GuideStep::OnOneStepStart));
   ZefGL::Sys().UnRegHandler(EGuide::GuideFinished, Handler::Of(this, &GuideStep::GuideFinished));
+}
+
+void GuideStep::OnDestroy() {
+  if (!inited_) return;
+  Unregister();
   SetTop(false);
 }
 

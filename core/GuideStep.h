@@ -21,6 +21,8 @@ class GuideStep : public engine::Component {
   bool isActivity() const { return isActivity_; }
   int curGuideProgress() const { return curGuideProgress_; }
   std::string TypeName() const override { return "GuideStep"; }
+  // Also on a step that never woke (added to a hidden element): no handler may outlive it.
+  ~GuideStep() override { Unregister(); }
 
  protected:
   void OnDestroy() override;
@@ -29,6 +31,7 @@ class GuideStep : public engine::Component {
   void OnOneStepStart(const Payload& obj);
   void GuideFinished(const Payload& obj);
   void SetTop(bool top);
+  void Unregister();
   bool Has(int step) const;
 
   bool isActivity_ = false;

@@ -73,28 +73,37 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   Ref<GameObject> self(this);
-  for (size_t i = 0; i < components_.size() && self; ++i) {
-    Component* c = components_[i].get();
-    if (c->destroying_) continue;
-    Ref<Component> alive(c);
+  // Over a snapshot: a hook may add, destroy or reorder components and children meanwhile.
+  std::vector<Ref<Component>> comps;
+  comps.reserve(components_.size());
+  for (auto& c : components_) comps.emplace_back(c.get());
+  for (auto& ref : comps) {
+    if (!self) return;
+    Component* c = ref.get();
+    if (!c || c->destroying_) continue;
     if (now) {
       if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
-        if (!alive) continue;
+        if (!ref) continue;
       }
       if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy_) {
         c->enabledCalled_ = true;
         c->OnEnable();
-        if (alive && !c->started_) world_->QueueStart(c);
+        if (ref && !c->started_) world_->QueueStart(c);
       }
     } else if (c->enabledCalled_) {
       c->enabledCalled_ = false;
       c->OnDisable();
     }
   }
-  for (size_t i = 0; i < children_.size() && self; ++i)
-    children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+  std::vector<Ref<GameObject>> kids;
+  kids.reserve(children_.size());
+  for (auto& k : children_) kids.emplace_back(k.get());
+  for (auto& k : kids) {
+    if (!self) return;
+    if (GameObject* g = k.get(); g && g->parent_ == this) g->UpdateActiveInHierarchy(activeInHierarchy_);
+  }
 }
 
 void GameObject::SetActive(bool on) {
@@ -190,14 +199,24 @@ std::string GameObject::Path() const {
 
 void GameObject::RunDestroyHooks() {
   Ref<GameObject> self(this);
-  for (size_t i = 0; i < components_.size() && self; ++i) {
-    Component* c = components_[i].get();
-    if (c->awoken_) {
+  std::vector<Ref<Component>> comps;
+  comps.reserve(components_.size());
+  for (auto& c : components_) comps.emplace_back(c.get());
+  for (auto& ref : comps) {
+    if (!self) return;
+    Component* c = ref.get();
+    if (c && c->awoken_) {
       c->awoken_ = false;
       c->OnDestroy();
     }
   }
-  for (size_t i = 0; self && i < children_.size(); ++i) children_[i]->RunDestroyHooks();
+  std::vector<Ref<GameObject>> kids;
+  kids.reserve(children_.size());
+  for (auto& k : children_) kids.emplace_back(k.get());
+  for (auto& k : kids) {
+    if (!self) return;
+    if (GameObject* g = k.get(); g && g->parent_ == this) g->RunDestroyHooks();
+  }
 }
 
 void GameObject::Destroy(GameObject* go) {

@@ -63,7 +63,14 @@ void Scheduler::Resume(Task& t) {
   if (t.done || !t.routine) return;
   auto h = t.routine;
   h.promise().wait = {};
+  t.running = true;
   h.resume();
+  t.running = false;
+  if (t.done) {  // stopped from inside itself (or its owner's hooks): free the frame now
+    t.routine = {};
+    h.destroy();
+    return;
+  }
   if (h.promise().error) {
     try {
       std::rethrow_exception(h.promise().error);
@@ -87,7 +94,7 @@ void Scheduler::Resume(Task& t) {
 void Scheduler::Finish(Task& t) {
   t.done = true;
   t.fn = nullptr;
-  if (t.routine) {
+  if (t.routine && !t.running) {
     auto h = t.routine;
     t.routine = {};
     h.destroy();

@@ -47,6 +47,7 @@ class Scheduler {
     Routine::Handle routine;
     int64_t frame = 0;  // frame in which it was made or last waited
     bool done = false;
+    bool running = false;  // inside resume(): its frame must outlive the call
   };
   bool OwnerGone(const Task& t) const;
   void Resume(Task& t);   // runs a routine to its next wait

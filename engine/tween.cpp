@@ -64,6 +64,7 @@ void Tween::Step(float dt) {
   Goto(pos);
   if (killed_) return;
   if (onUpdate_) onUpdate_();
+  if (killed_) return;  // killed by its own update: no completion
   float full = FullDuration();
   if (full >= 0 && pos >= full - kEpsilon) FinishComplete();
 }
@@ -144,6 +145,7 @@ void ShakeTween::Apply(float e) {
 
 void Sequence::Add(float at, TweenPtr t) {
   t->inSequence = true;
+  t->SetAutoKill(false);  // a part lives as long as its sequence, so that loops can replay it
   items_.push_back({at, t, nullptr});
   float full = t->FullDuration();
   duration_ = std::max(duration_, at + std::max(0.f, full));
@@ -178,7 +180,17 @@ Sequence& Sequence::AppendCallback(std::function<void()> fn) {
 void Sequence::Apply(float e) {
   float t = e * duration_;
   auto self = shared_from_this();
+  // A jump back to the start (the next loop, or a restart) replays every part; a yoyo's gradual
+  // way back does not fire the callbacks again.
+  if (t + kEpsilon < lastTime_ && (t <= kEpsilon || lastTime_ - t > duration_ / 2)) {
+    for (auto& it : items_) {
+      it.fired = false;
+      if (it.tween) it.tween->ReopenForReplay();
+    }
+  }
+  lastTime_ = t;
   for (size_t i = 0; i < items_.size(); ++i) {
+    if (!IsActive()) return;  // killed by one of its own callbacks
     Item& it = items_[i];
     if (t + kEpsilon < it.at) continue;
     if (!it.tween) {

@@ -54,6 +54,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Places the tween at `position` seconds after its delay; used by sequences.
   void Goto(float position);
   void EnsureStarted();
+  // A sequence replaying a loop makes its finished parts playable again.
+  void ReopenForReplay() { complete_ = false; }
   bool unscaled() const { return unscaled_; }
   int64_t createdFrame = 0;
   bool inSequence = false;
@@ -155,6 +157,7 @@ class Sequence : public Tween {
   void Add(float at, TweenPtr t);
   std::vector<Item> items_;
   float lastStart_ = 0;
+  float lastTime_ = 0;  // timeline position of the previous step; going back means a new loop
 };
 using SequencePtr = std::shared_ptr<Sequence>;
 

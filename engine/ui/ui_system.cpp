@@ -242,14 +242,15 @@ void UISystem::Down(Vec2 p) {
   data_.position = data_.pressPosition = last_ = p;
   pressed_ = true;
   auto hits = RaycastAll(p);
-  GameObject* cur = hits.empty() ? nullptr : hits.front().gameObject;
+  // Weak: a down handler may destroy what was hit (a scene switch, an immediate destroy).
+  Ref<GameObject> cur(hits.empty() ? nullptr : hits.front().gameObject);
   data_.pointerCurrentRaycast = cur;
   data_.eligibleForClick = true;
-  GameObject* press = HandlerOf<IPointerDownHandler>(cur);
-  if (press) Execute<IPointerDownHandler>(press, [&](auto* h) { h->OnPointerDown(data_); });
-  else press = HandlerOf<IPointerClickHandler>(cur);
+  Ref<GameObject> press(HandlerOf<IPointerDownHandler>(cur.get()));
+  if (press) Execute<IPointerDownHandler>(press.get(), [&](auto* h) { h->OnPointerDown(data_); });
+  else press = HandlerOf<IPointerClickHandler>(cur.get());
   data_.pointerPress = press;
-  data_.pointerDrag = HandlerOf<IDragHandler>(cur);
+  data_.pointerDrag = HandlerOf<IDragHandler>(cur.get());
 }
 
 void UISystem::Move(Vec2 p) {
@@ -279,13 +280,13 @@ void UISystem::Up(Vec2 p) {
   pressed_ = false;
   data_.position = p;
   auto hits = RaycastAll(p);
-  GameObject* cur = hits.empty() ? nullptr : hits.front().gameObject;
+  Ref<GameObject> cur(hits.empty() ? nullptr : hits.front().gameObject);
   data_.pointerCurrentRaycast = cur;
-  GameObject* press = data_.pointerPress.get();
+  Ref<GameObject> press = data_.pointerPress;
   if (press) {
-    Execute<IPointerUpHandler>(press, [&](auto* h) { h->OnPointerUp(data_); });
-    if (data_.eligibleForClick && HandlerOf<IPointerClickHandler>(cur) == press)
-      Execute<IPointerClickHandler>(press, [&](auto* h) { h->OnPointerClick(data_); });
+    Execute<IPointerUpHandler>(press.get(), [&](auto* h) { h->OnPointerUp(data_); });
+    if (press && data_.eligibleForClick && HandlerOf<IPointerClickHandler>(cur.get()) == press.get())
+      Execute<IPointerClickHandler>(press.get(), [&](auto* h) { h->OnPointerClick(data_); });
   }
   if (data_.dragging)
     if (GameObject* drag = data_.pointerDrag.get())

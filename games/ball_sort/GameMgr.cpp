@@ -4,6 +4,9 @@
 #include "core/SceneMgr.h"
 #include "core/ZefGL.h"
 #include "engine/log.h"
+#include "lobby/Mgr/UIMgr.h"
+#include "lobby/Panel/BtnPanel.h"
+#include "sdk/AdsMgr.h"
 #include "games/ball_sort/Model/LevelParamData.h"
 
 namespace ShiGuanGame::Scripts {
@@ -15,6 +18,10 @@ void GameMgr::Start() {
     // Checked tables cover every level the lobby offers; if one is missing anyway, say so and go
     // back instead of leaving the player in an empty board.
     engine::Log::Error("配置表缺少关卡:ShiGuanGameConfig " + key);
+    // Leaving as the bar's return would: the bar and the banner go first.
+    if (auto* hall = Hall::Scripts::Mgr::UIMgr::Ins)
+      if (hall->btnPanel) hall->btnPanel->OnClose();
+    Core::ZefGL::AdsMgr().HideBanner();
     if (Core::SceneMgr::Ins) Core::SceneMgr::Ins->LoadHall();
     return;
   }

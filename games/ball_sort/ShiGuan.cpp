@@ -1,6 +1,7 @@
 #include "games/ball_sort/ShiGuan.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/AudioMgr.h"
 #include "core/BasePanel.h"
@@ -10,6 +11,7 @@
 #include "engine/game_object.h"
 #include "engine/tween.h"
 #include "games/ball_sort/Ball.h"
+#include "games/ball_sort/GuidePanel.h"
 #include "games/ball_sort/RaycastMaskPanel.h"
 #include "games/ball_sort/ShiGuanView.h"
 #include "games/ball_sort/TubeRules.h"
@@ -23,6 +25,12 @@ void SetGlobalMask(bool on) {
 void SetLocalMask(bool open) {
   if (auto* ui = UIMgr::Ins)
     if (auto* mask = ui->raycastMaskPanel.get()) open ? mask->OnOpen() : mask->OnClose();
+}
+// While the guide runs every tap moves it a step on, so a tap the board cannot take (a tube still
+// receiving its ball) must not reach the guide: the board's own blocker stays up during the fall.
+bool GuideRunning() {
+  auto* ui = UIMgr::Ins;
+  return ui && ui->guidePanel && ui->guidePanel->gameObject()->activeSelf();
 }
 }  // namespace
 
@@ -140,9 +148,12 @@ void ShiGuan::ImportBall(Ball* ball) {
           if (auto* v = tube->shiGuanView.get()) v->curVagromBall = nullptr;
           SetGlobalMask(false);
           tube->isBallImporting = true;
+          tube->guidedFall_ = GuideRunning();
+          if (tube->guidedFall_) SetLocalMask(true);
         })
         .OnComplete([self] {
           if (ShiGuan* tube = self.get()) {
+            if (std::exchange(tube->guidedFall_, false)) SetLocalMask(false);
             tube->IsUniformMonitor();
             tube->isBallImporting = false;
           }

@@ -48,6 +48,9 @@ class ShiGuan : public engine::Component {
   void PopupBall();
   void ImportBall(Ball* ball);
   void IsUniformMonitor();
+
+ private:
+  bool guidedFall_ = false;  // the board's blocker was raised for this fall (during the guide)
 };
 
 }  // namespace ShiGuanGame::Scripts

@@ -2,13 +2,16 @@
 #include "lobby/Card/StageCardLockSkin.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/BasePanel.h"
 #include "core/Events.h"
 #include "core/Util.h"
 #include "core/ZefGL.h"
 #include "engine/game_object.h"
+#include "engine/scheduler.h"
 #include "engine/tween.h"
+#include "engine/world.h"
 #include "lobby/Card/ForeShowCard.h"
 #include "lobby/Card/GameCard.h"
 #include "lobby/Model/HallModel.h"
@@ -76,31 +79,49 @@ void StageCardLockSkin::OnKeyFlyStart(const Core::Payload& obj) {
     return;
   }
   const engine::Vec3 to = lock->transform().position();
+  pendingFly_ = flyEnd;
+  pendingEnd_ = unlockEnd;
   auto seq = engine::DOTween::Sequence();
   seq->Append(engine::DOMoveY(key, to.y, kKeyFlyDuration));
   seq->Join(engine::DOMoveX(key, to.x, kKeyFlyDuration)->SetEase(engine::Ease::InOutBack).shared_from_this());
   seq->SetTarget(this);
   engine::Ref<StageCardLockSkin> self(this);
-  KeyFlyCallback onEnd = unlockEnd, onFly = flyEnd;
-  seq->OnComplete([self, onEnd, onFly] {
-    if (onFly) onFly();
-    auto* skin = self.get();
-    auto* lockAnim = skin ? skin->lockAnimation.get() : nullptr;
-    if (!lockAnim) {
-      if (onEnd) onEnd();
-      return;
+  auto runEnd = [self] {
+    if (auto* s = self.get()) {
+      auto end = std::exchange(s->pendingEnd_, nullptr);
+      if (end) end();
     }
-    lockAnim->SetAnimation(0, "animation2", false)->Complete.Add([self, onEnd] {
+  };
+  seq->OnComplete([self, runEnd] {
+    auto* skin = self.get();
+    if (!skin) return;
+    if (auto fly = std::exchange(skin->pendingFly_, nullptr)) fly();
+    auto* lockAnim = skin->lockAnimation.get();
+    if (!lockAnim) return runEnd();
+    lockAnim->SetAnimation(0, "animation2", false)->Complete.Add([self, runEnd] {
       auto* s = self.get();
       auto* l = s ? s->lockAnimation.get() : nullptr;
-      if (!l) {
-        if (onEnd) onEnd();
-        return;
-      }
-      engine::DOFade(l, 0.f, kLockFadeDuration)->OnComplete([onEnd] {
-        if (onEnd) onEnd();
-      });
+      if (!l) return runEnd();
+      engine::DOFade(l, 0.f, kLockFadeDuration)->OnComplete(runEnd);
     });
+  });
+}
+
+void StageCardLockSkin::FinishOwedSteps() {
+  auto fly = std::exchange(pendingFly_, nullptr);
+  auto end = std::exchange(pendingEnd_, nullptr);
+  bool fading = std::exchange(fading_, false);
+  if (!fly && !end && !fading) return;
+  engine::DOTween::Kill(this);
+  if (auto* l = lockAnimation.get()) engine::DOTween::Kill(l);
+  // Next frame: this runs inside the list's recycling, which must not change the list itself.
+  engine::World::Current().scheduler().After(nullptr, 0, [fly, end, fading] {
+    if (fly) fly();
+    if (end) end();
+    if (fading) {
+      ZefGL::UI().Notify(Core::EGlobal::SetActive_RayMaskPanel, Core::Payload::Of(false));
+      ZefGL::UI().Notify(Core::EHall::OnForeShowCardMoveDone);
+    }
   });
 }
 
@@ -111,6 +132,7 @@ void StageCardLockSkin::OnScrollDone(const Core::Payload& obj) {
   fading_ = true;
   engine::Ref<StageCardLockSkin> self(this);
   engine::DOFade(group, 0.f, unlockDuration)->OnComplete([self] {
+    if (auto* s = self.get()) s->fading_ = false;
     ZefGL::UI().Notify(Core::EGlobal::SetActive_RayMaskPanel, Core::Payload::Of(false));
     ZefGL::UI().Notify(Core::EHall::OnForeShowCardMoveDone);
     if (auto* s = self.get()) {
@@ -121,6 +143,7 @@ void StageCardLockSkin::OnScrollDone(const Core::Payload& obj) {
 }
 
 void StageCardLockSkin::Release() {
+  FinishOwedSteps();
   for (auto& r : allCard)
     if (auto* icon = r.get()) engine::GameObject::Destroy(icon->gameObject());
   allCard.clear();
@@ -128,7 +151,6 @@ void StageCardLockSkin::Release() {
     engine::DOTween::Kill(group);
     group->SetAlpha(1);
   }
-  fading_ = false;
   regs_.Clear();
 }
 

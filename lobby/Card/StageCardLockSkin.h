@@ -56,6 +56,11 @@ class StageCardLockSkin : public engine::Component {
 
   EventRegs regs_;
   bool fading_ = false;
+  // The unlock steps this cover still owes the card: run by the cover itself, or, when the cover is
+  // recycled or destroyed before its animations end (the list glided it out of view), handed on so
+  // that the unlock still completes and the mask comes down.
+  KeyFlyCallback pendingFly_, pendingEnd_;
+  void FinishOwedSteps();
 };
 
 }  // namespace Hall::Scripts

@@ -191,3 +191,15 @@ TEST_F(GuideTest, TwoStepsUnderOneTapAreBothHandledAndFinishedStopsListening) {
   EXPECT_FALSE(sa->isActivity());
   EXPECT_FALSE(sb->isActivity());
 }
+
+TEST_F(GuideTest, AStepAddedToAHiddenElementLeavesNoHandlerWhenRemoved) {
+  auto* go = ui::Rect("hidden", canvas, {0, 0}, {100, 100});
+  go->SetActive(false);
+  auto* step = go->AddComponent<GuideStep>();
+  step->CurStepCount = {0};
+  step->OnInit();
+  size_t before = ZefGL::Sys().HandlerCount(EGuide::OnOneStepStart);
+  engine::GameObject::DestroyImmediate(step);  // never woke, so no destroy hook: the handler must still go
+  EXPECT_EQ(ZefGL::Sys().HandlerCount(EGuide::OnOneStepStart), before - 1);
+  Step(0);  // ASan would report a call into the freed step
+}

@@ -189,3 +189,42 @@ TEST_F(TreeTest, SeveralLoadsEachComplete) {
   EXPECT_EQ(world.FindRoot("a"), nullptr);
   EXPECT_NE(world.FindRoot("b"), nullptr);
 }
+
+namespace {
+struct SelfDestroyer : Component {
+  void OnDisable() override { GameObject::DestroyImmediate(gameObject()); }
+};
+struct SiblingKiller : Component {
+  Component* victim = nullptr;
+  void OnDisable() override {
+    if (victim) GameObject::DestroyImmediate(victim);
+    victim = nullptr;
+  }
+};
+struct DisableCounter : Component {
+  int* count = nullptr;
+  void OnDisable() override { ++*count; }
+};
+}  // namespace
+
+TEST_F(TreeTest, AnObjectDestroyedFromItsOwnDisableHookIsLeftAlone) {
+  auto* go = GameObject::Create("a");
+  go->AddComponent<SelfDestroyer>();
+  go->AddComponent<Recorder>("a");
+  Ref<GameObject> ref(go);
+  go->SetActive(false);  // ASan would report a read of the freed component list
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(TreeTest, ASiblingDestroyedDuringDeactivationDoesNotMakeOthersMissTheirHook) {
+  int disabled = 0;
+  auto* go = GameObject::Create("a");
+  auto* b = go->AddComponent<DisableCounter>();
+  b->count = &disabled;
+  auto* k = go->AddComponent<SiblingKiller>();
+  auto* c = go->AddComponent<DisableCounter>();
+  c->count = &disabled;
+  k->victim = b;  // runs after b; c comes after it
+  go->SetActive(false);
+  EXPECT_EQ(disabled, 2);
+}

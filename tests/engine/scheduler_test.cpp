@@ -139,3 +139,41 @@ TEST(Scheduler, WaitUntilAndWatchers) {
   w.Frames(2);
   EXPECT_EQ(frames, 4);
 }
+
+namespace {
+Routine StopsItself(Scheduler* s, TaskId* id, bool* after) {
+  co_await NextFrame();
+  s->Cancel(*id);
+  *after = true;  // still running on its own frame until it returns
+}
+
+struct Stopper : Component {
+  void OnDisable() override { World::Current().scheduler().StopAllRoutines(this); }
+};
+
+Routine DeactivatesItsOwner(GameObject* go, int* steps) {
+  ++*steps;
+  co_await NextFrame();
+  go->SetActive(false);  // the owner's OnDisable stops this very routine
+  ++*steps;
+  co_await NextFrame();
+  ++*steps;
+}
+}  // namespace
+
+TEST(Scheduler, ARoutineStoppedFromInsideItselfFinishesItsStepSafely) {
+  World w;
+  TaskId id = 0;
+  bool after = false;
+  id = w.scheduler().StartRoutine(nullptr, StopsItself(&w.scheduler(), &id, &after));
+  w.Frames(3);
+  EXPECT_TRUE(after);
+  EXPECT_EQ(w.scheduler().size(), 0u);
+
+  auto* go = GameObject::Create("o");
+  auto* owner = go->AddComponent<Stopper>();
+  int steps = 0;
+  w.scheduler().StartRoutine(owner, DeactivatesItsOwner(go, &steps));
+  w.Frames(4);
+  EXPECT_EQ(steps, 2);  // stopped at its next wait, never resumed again
+}

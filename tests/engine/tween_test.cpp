@@ -180,3 +180,40 @@ TEST(Tween, TimeScaleZeroHaltsUnlessUnscaled) {
   EXPECT_FLOAT_EQ(a->transform().localPosition().x, 0);
   EXPECT_FLOAT_EQ(b->transform().localPosition().x, 10);
 }
+
+TEST(Tween, ALoopingSequenceReplaysItsPartsAndCallbacks) {
+  World w;
+  auto* go = GameObject::Create("go");
+  int calls = 0;
+  auto seq = DOTween::Sequence();
+  seq->Append(*DOLocalMoveX(go, 10, 0.5f)->SetEase(Ease::Linear).shared_from_this());
+  seq->AppendCallback([&] { ++calls; });
+  seq->AppendInterval(0.5f);
+  seq->SetLoops(3);
+  w.Advance(1.25);
+  EXPECT_NEAR(go->transform().localPosition().x, 5, 0.05);  // half-way through the second move
+  w.Advance(2);
+  EXPECT_EQ(calls, 3);
+}
+
+TEST(Tween, KillingInOwnUpdateOnTheLastFrameSkipsCompletion) {
+  World w;
+  auto* go = GameObject::Create("go");
+  bool completed = false;
+  auto t = DOLocalMoveX(go, 10, 0.1f);
+  t->OnUpdate([&] {
+     if (t->Elapsed() >= 0.1f - 1e-4f) t->Kill();
+   }).OnComplete([&] { completed = true; });
+  w.Advance(0.5);
+  EXPECT_FALSE(completed);
+}
+
+TEST(Tween, ASequenceKilledByItsOwnCallbackStopsThere) {
+  World w;
+  int later = 0;
+  auto seq = DOTween::Sequence();
+  seq->AppendCallback([&] { seq->Kill(); });
+  seq->AppendCallback([&] { ++later; });
+  w.Advance(0.1);
+  EXPECT_EQ(later, 0);
+}

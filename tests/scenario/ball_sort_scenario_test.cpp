@@ -7,7 +7,10 @@
 #include "engine/log.h"
 #include "engine/sdk_bridge.h"
 #include "engine/store.h"
+#include "games/ball_sort/BattlePanel.h"
 #include "games/ball_sort/GuidePanel.h"
+#include "games/ball_sort/ShiGuan.h"
+#include "games/ball_sort/ShiGuanView.h"
 #include "games/ball_sort/UIMgr.h"
 #include "lobby/Mgr/UIMgr.h"
 #include "lobby/Panel/WinPanel.h"
@@ -108,4 +111,37 @@ TEST_F(BallSortScenario, EveryShippedLevelIsWonFromTheLobbyByTheSolversMoves) {
   EXPECT_EQ(*indexes.begin(), 1);
   EXPECT_EQ(*indexes.rbegin(), 14);
   EXPECT_EQ(engine::SettingsStore::Current().GetInt("PassedLevelCount", 0), 14);
+}
+
+TEST_F(BallSortScenario, QuickGuideTapsDuringAFallDoNotSkipAStep) {
+  app::GameApp game(opt_);
+  game.Boot();
+  tools::AutoPlayer player(game);
+  game.world().Frames(10);  // the list builds at its first frame, then the lobby guide opens
+  player.PassLobbyGuide();
+  player.Wait(0.5);
+  int stage = 0;
+  ASSERT_TRUE(player.EnterNextLevel(&stage));
+  player.Wait(0.2);
+  auto* ui = ShiGuanGame::Scripts::UIMgr::Ins;
+  auto* view = ui->battlePanel->shiGuanView.get();
+  auto tube = [&](int i) { return view->allShiGuan.at(i)->btnBody->gameObject(); };
+  ASSERT_TRUE(ui->guidePanel->gameObject()->activeSelf());
+  player.Tap(tube(0));  // step 0: lift
+  player.Wait(0.3);
+  player.Tap(tube(2));  // step 1: drop; the ball falls into tube 2 for 0.5 s
+  player.Wait(0.07);
+  player.Tap(tube(0));  // 0.1 s into the fall: step 2's lift
+  player.Wait(0.17);
+  player.Tap(tube(2));  // tube 2 still takes its ball and ignores this: the guide must not move on
+  player.Wait(1.0);
+  EXPECT_TRUE(ui->guidePanel->gameObject()->activeSelf());
+  EXPECT_EQ(engine::SettingsStore::Current().GetInt("NoobGuide_ShiGuan", -1), -1);
+  player.Tap(tube(0));  // the guide's own pace: step 2 lift, step 3 drop
+  player.Wait(0.3);
+  player.Tap(tube(2));
+  player.Wait(1.0);
+  EXPECT_FALSE(ui->guidePanel->gameObject()->activeSelf());
+  EXPECT_EQ(engine::SettingsStore::Current().GetInt("NoobGuide_ShiGuan", -1), 1);
+  EXPECT_EQ(view->allShiGuan[2]->Colors().size(), 2u);  // both guided balls landed on tube 2
 }

@@ -329,6 +329,24 @@ class StageThreeWon : public LobbyFixture {
   }
 };
 
+// The mask stops taps, not the list's glide: a flick just before the tap carries the next stage's
+// cover out of view while its lock is still opening. The unlock must still finish.
+TEST_F(StageThreeWon, AGlideThatRecyclesTheCoverDuringTheKeyFlightStillFinishesTheUnlock) {
+  ASSERT_NE(Card(4), nullptr);
+  List().SetScrollOffset(List().GetItemStart(1) - 300);  // card 4 only partly in view
+  Frames(1);
+  ASSERT_NE(Card(4), nullptr);
+  List().SetVelocity(1500);
+  Tap(Card(3)->btnUnlock->gameObject());
+  EXPECT_TRUE(MaskShown());
+  Advance(8.0);
+  EXPECT_FALSE(MaskShown());
+  EXPECT_EQ(List().GetItemsCount(), 5);  // the locked card of stage 5 came in
+  auto stored = nlohmann::json::parse(store().GetString("AllStageProgressData"));
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_TRUE(stored[2]["isFinish"].get<bool>());
+}
+
 TEST_F(StageThreeWon, TheUnlockCompletesWhenTheNextStagesCoverIsNotBound) {
   ScrollStageFourOut();
   RecordLobbyEvents();

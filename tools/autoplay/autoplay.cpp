@@ -14,6 +14,7 @@
 #include "lobby/Card/GameCard.h"
 #include "lobby/Card/StageCard.h"
 #include "lobby/Mgr/UIMgr.h"
+#include "lobby/Panel/GuidePanel.h"
 #include "lobby/Panel/RayMaskPanel.h"
 #include "lobby/Panel/WinPanel.h"
 #include "tools/lib/ball_sort_solver.h"
@@ -53,6 +54,17 @@ void AutoPlayer::Tap(engine::GameObject* go) {
   game_.world().Step(kFrame);
   game_.ui().QueuePointerUp(p);
   game_.world().Step(kFrame);
+}
+
+void AutoPlayer::PassLobbyGuide() {
+  // A fresh install: tap through the views (the panel is destroyed at the end).
+  for (int i = 0; i < 10; ++i) {
+    auto* hall = Hall::Scripts::Mgr::UIMgr::Ins;
+    auto* g = hall ? hall->guidePanel : nullptr;
+    if (!g || !g->gameObject()->activeInHierarchy()) return;
+    Tap(g->gameObject());
+    Wait(0.1);
+  }
 }
 
 bool AutoPlayer::EnterNextLevel(int* stage) {
@@ -127,13 +139,7 @@ int AutoPlayer::Play(int levels, const std::function<void(int)>& onWin) {
   auto* hall = Hall::Scripts::Mgr::UIMgr::Ins;
   while (wins < levels) {
     WaitIdle(10);
-    // The lobby guide on a fresh install: tap through its views.
-    for (int i = 0; i < 10 && hall && hall->guidePanel && Hall::Scripts::Mgr::UIMgr::Ins->guidePanel; ++i) {
-      auto* g = reinterpret_cast<engine::Component*>(hall->guidePanel);
-      if (!g->gameObject()->activeInHierarchy()) break;
-      Tap(g->gameObject());
-      Wait(0.1);
-    }
+    PassLobbyGuide();
     int stage = 0;
     bool entered = EnterNextLevel(&stage);
     // Cards further down the list come into view by dragging it, as a player would.

@@ -20,14 +20,16 @@ class AutoPlayer {
   bool WaitIdle(double seconds);
   void Tap(engine::GameObject* go);
   bool MaskUp() const;
+  void PassLobbyGuide();
+  // Taps the first ball-sort card not yet won that is in view; true once its level is loaded.
+  bool EnterNextLevel(int* stage);
+  void Wait(double s);
   // Called after every move of a level, with its number from 0 (screenshots, probes).
   std::function<void(int move)> onMove;
 
  private:
-  bool EnterNextLevel(int* stage);
   bool WinLevel();
   bool TryUnlock();
-  void Wait(double s);
 
   app::GameApp& game_;
 };

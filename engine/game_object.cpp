@@ -68,15 +68,27 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   if (alive && !raw->started_) world_->QueueStart(raw);
 }
 
+std::vector<Ref<Component>> GameObject::ComponentSnapshot() const {
+  std::vector<Ref<Component>> out;
+  out.reserve(components_.size());
+  for (auto& c : components_) out.emplace_back(c.get());
+  return out;
+}
+
+std::vector<Ref<GameObject>> GameObject::ChildSnapshot() const {
+  std::vector<Ref<GameObject>> out;
+  out.reserve(children_.size());
+  for (auto& k : children_) out.emplace_back(k.get());
+  return out;
+}
+
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
   Ref<GameObject> self(this);
   // Over a snapshot: a hook may add, destroy or reorder components and children meanwhile.
-  std::vector<Ref<Component>> comps;
-  comps.reserve(components_.size());
-  for (auto& c : components_) comps.emplace_back(c.get());
+  auto comps = ComponentSnapshot();
   for (auto& ref : comps) {
     if (!self) return;
     Component* c = ref.get();
@@ -97,9 +109,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
       c->OnDisable();
     }
   }
-  std::vector<Ref<GameObject>> kids;
-  kids.reserve(children_.size());
-  for (auto& k : children_) kids.emplace_back(k.get());
+  auto kids = ChildSnapshot();
   for (auto& k : kids) {
     if (!self) return;
     if (GameObject* g = k.get(); g && g->parent_ == this) g->UpdateActiveInHierarchy(activeInHierarchy_);
@@ -199,9 +209,7 @@ std::string GameObject::Path() const {
 
 void GameObject::RunDestroyHooks() {
   Ref<GameObject> self(this);
-  std::vector<Ref<Component>> comps;
-  comps.reserve(components_.size());
-  for (auto& c : components_) comps.emplace_back(c.get());
+  auto comps = ComponentSnapshot();
   for (auto& ref : comps) {
     if (!self) return;
     Component* c = ref.get();
@@ -210,9 +218,7 @@ void GameObject::RunDestroyHooks() {
       c->OnDestroy();
     }
   }
-  std::vector<Ref<GameObject>> kids;
-  kids.reserve(children_.size());
-  for (auto& k : children_) kids.emplace_back(k.get());
+  auto kids = ChildSnapshot();
   for (auto& k : kids) {
     if (!self) return;
     if (GameObject* g = k.get(); g && g->parent_ == this) g->RunDestroyHooks();

@@ -108,6 +108,9 @@ class GameObject : public Object {
   }
   void Attach(std::unique_ptr<Component> c);
   void UpdateActiveInHierarchy(bool parentActive);
+  // Weak copies to walk while hooks may add, destroy or reorder what they list.
+  std::vector<Ref<Component>> ComponentSnapshot() const;
+  std::vector<Ref<GameObject>> ChildSnapshot() const;
   void RunDestroyHooks();
   std::unique_ptr<GameObject> Detach();
 

@@ -122,6 +122,20 @@ Data ReadCheckedRow(const nlohmann::json& record, RowErrors& row, Fields fields)
   return d;
 }
 
+// The usual table check: every record read field by field, then, once its types are right, judged
+// by check(record, row) on its bounds.
+template <class Data, class Fields, class Check>
+std::vector<std::string> CheckRecords(std::string_view tableName, const nlohmann::json& root, TableShape shape,
+                                      Fields fields, Check check) {
+  std::vector<std::string> errors;
+  ForEachRecord(tableName, root, shape, "level", errors, [&](int32_t, const nlohmann::json& record, RowErrors& row) {
+    Data d = ReadCheckedRow<Data>(record, row, fields);
+    // Bounds are judged on fully typed rows only, so one mistake gives one message.
+    if (row.TypesOk()) check(d, row);
+  });
+  return errors;
+}
+
 // The record dictionary of a table of the given shape, or nullptr when the root does not have that shape.
 const nlohmann::json* RecordDictionary(const nlohmann::json& root, TableShape shape);
 

@@ -103,14 +103,7 @@ void to_json(nlohmann::json& j, const LevelParamData& data) {
 }
 
 std::vector<std::string> CheckTable(const nlohmann::json& tableRoot) {
-  std::vector<std::string> errors;
-  Core::ForEachRecord(kTableName, tableRoot, Core::TableShape::RecordDictionaryUnderMain, "level", errors,
-                      [](int32_t, const nlohmann::json& record, Core::RowErrors& row) {
-                        LevelParamData d = Core::ReadCheckedRow<LevelParamData>(record, row, Fields);
-                        // Bounds are judged on fully typed rows only, so one mistake gives one message.
-                        if (row.TypesOk()) CheckRow(d, row);
-                      });
-  return errors;
+  return Core::CheckRecords<LevelParamData>(kTableName, tableRoot, Core::TableShape::RecordDictionaryUnderMain, Fields, CheckRow);
 }
 
 }  // namespace ShiGuanGame::Scripts::Model

@@ -67,13 +67,7 @@ void to_json(nlohmann::json& j, const LevelParamData& data) {
 }
 
 std::vector<std::string> CheckTable(const nlohmann::json& tableRoot) {
-  std::vector<std::string> errors;
-  Core::ForEachRecord(kTableName, tableRoot, Core::TableShape::RecordDictionary, "level", errors,
-                      [](int32_t, const nlohmann::json& record, Core::RowErrors& row) {
-                        LevelParamData d = Core::ReadCheckedRow<LevelParamData>(record, row, Fields);
-                        if (row.TypesOk()) CheckRow(d, row);
-                      });
-  return errors;
+  return Core::CheckRecords<LevelParamData>(kTableName, tableRoot, Core::TableShape::RecordDictionary, Fields, CheckRow);
 }
 
 }  // namespace Emoji::Scripts::Model

@@ -2,6 +2,8 @@
 # Builds and runs every test: a normal build, then the same suite under ASan + UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Stands alone on a fresh machine: installs what the build and the tests need first.
+bash scripts/setup.sh
 JOBS=$(nproc)
 run_suite() {
   local dir=$1; shift

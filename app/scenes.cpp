@@ -1,13 +1,14 @@
 #include "app/scenes.h"
 
-#include "games/ball_sort/ShiGuanScene.h"
+#include "core/GameDesc.h"
 #include "lobby/HallScene.h"
 
 namespace app {
 
 void RegisterScenes(engine::World& world) {
   RegisterHallScenes(world);
-  ShiGuanGame::Scripts::RegisterShiGuanScene(world);
+  for (const Core::GameDesc& game : Core::GameCatalog::All())
+    if (game.registerScene) game.registerScene(world);
 }
 
 }  // namespace app

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "tools/lib/ball_sort_solver.h"
+#include "games/ball_sort/Solver.h"
 
 namespace {
 void BM_SolveShippedTable(benchmark::State& state) {

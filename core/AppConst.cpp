@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "core/GameDesc.h"
 #include "engine/data_folder.h"
 
 namespace Core {
@@ -17,6 +18,19 @@ bool NameTable::contains(const std::string& key) const {
   for (const auto& entry : entries_)
     if (entry.first == key) return true;
   return false;
+}
+
+const NameTable& AppConst::GameCNName() {
+  // Rebuilt only when the catalogue changed, so references taken from it stay valid meanwhile.
+  static NameTable table{};
+  static std::vector<NameTable::Entry> seen;
+  std::vector<NameTable::Entry> now;
+  for (const GameDesc& g : GameCatalog::All()) now.emplace_back(g.sceneName, g.cnName);
+  if (now != seen) {
+    seen = now;
+    table = NameTable(std::move(now));
+  }
+  return table;
 }
 
 const std::string& AppConst::LocalConfigFilePath() {

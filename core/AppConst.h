@@ -14,6 +14,7 @@ class NameTable {
   using Entry = std::pair<std::string, std::string>;
 
   NameTable(std::initializer_list<Entry> entries) : entries_(entries) {}
+  explicit NameTable(std::vector<Entry> entries) : entries_(std::move(entries)) {}
 
   // The name stored for key; std::out_of_range (naming the key) when there is none, since every
   // caller is meant to pass a key of the table.
@@ -33,14 +34,9 @@ class AppConst {
  public:
   static inline const std::string APP_NAME = "Mindloft";
 
-  // Scene name -> the game's display name. The lobby and the tangram game have no entry.
-  static inline const NameTable GameCNName{
-      {"ShiGuan", "试管玩法"},
-      {"Emoji", "找出不同"},
-      {"Puzzle", "七巧拼图"},
-      {"FanPai", "翻牌记忆"},
-      {"Labyrinth", "逃出迷宫"},
-  };
+  // Scene name -> the game's display name, in the games' order, from the game catalogue. The lobby
+  // has no entry.
+  static const NameTable& GameCNName();
 
   // The local data folder + "GameConfig/", fixed at the first call for the rest of the process.
   static const std::string& LocalConfigFilePath();

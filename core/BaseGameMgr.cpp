@@ -6,22 +6,13 @@
 #include "core/SceneMgr.h"
 #include "core/Util.h"
 #include "core/AppConst.h"
+#include "core/Ports.h"
 #include "engine/log.h"
 #include "engine/store.h"
 #include "engine/world.h"
-#include "lobby/Mgr/UIMgr.h"
-#include "lobby/Model/GameModel.h"
-#include "lobby/Panel/BtnPanel.h"
-#include "lobby/Panel/FailPanel.h"
-#include "lobby/Panel/WinPanel.h"
-#include "sdk/AdsMgr.h"
 
 namespace Core {
 namespace {
-Hall::Scripts::BtnPanel* Bar() {
-  auto* ui = Hall::Scripts::Mgr::UIMgr::Ins;
-  return ui ? ui->btnPanel : nullptr;
-}
 void SetMask(bool on) { ZefGL::UI().Notify(EGlobal::SetActive_RayMaskPanel, Payload::Of(on)); }
 }  // namespace
 
@@ -30,34 +21,27 @@ bool GameMgrBase::IsGuide() const {
   return engine::SettingsStore::Current().GetInt("NoobGuide_" + curSceneName_, -1) == -1 && curLevelIndex_ == 1;
 }
 
-void GameMgrBase::Registrations(bool add) {
-  auto reg = [add](EventSys& bus, auto e, Handler h) {
-    if (add) bus.RegHandler(e, std::move(h));
-    else bus.UnRegHandler(e, h);
-  };
-  EventSys& sys = ZefGL::Sys();
-  reg(sys, EGameLife::OnGameEnter, Handler::Of(this, &GameMgrBase::_OnGameEnter));
-  reg(sys, EGameLife::OnGameStart, Handler::Of(this, &GameMgrBase::_OnGameStart));
-  reg(sys, EGameLife::OnGamePause, Handler::Of(this, &GameMgrBase::_OnGamePause));
-  reg(sys, EGameLife::OnGameResume, Handler::Of(this, &GameMgrBase::_OnGameResume));
-  reg(sys, EGameLife::OnGameStop, Handler::Of(this, &GameMgrBase::_OnGameStop));
-  reg(sys, EGameLife::OnGameSettlement, Handler::Of(this, &GameMgrBase::_OnGameSettlement));
-  reg(sys, EGameLife::OnGameRestart, Handler::Of(this, &GameMgrBase::_OnGameRestart));
-  reg(sys, EGameLife::OnGameExit, Handler::Of(this, &GameMgrBase::_OnGameExit));
-  reg(sys, EGameLife::OnUseProp, Handler::Of(this, &GameMgrBase::_OnUseProp));
-  reg(ZefGL::UI(), EBtnPanel::GetActivitySceneParam, Handler::Of(this, &GameMgrBase::GetActivitySceneParam));
-  reg(sys, EGuide::GuideFinished, Handler::Of(this, &GameMgrBase::GuideFinished));
+void GameMgrBase::Registrations() {
+  subs_.On(Bus::Sys, EGameLife::OnGameEnter, this, &GameMgrBase::_OnGameEnter);
+  subs_.On(Bus::Sys, EGameLife::OnGameStart, this, &GameMgrBase::_OnGameStart);
+  subs_.On(Bus::Sys, EGameLife::OnGamePause, this, &GameMgrBase::_OnGamePause);
+  subs_.On(Bus::Sys, EGameLife::OnGameResume, this, &GameMgrBase::_OnGameResume);
+  subs_.On(Bus::Sys, EGameLife::OnGameStop, this, &GameMgrBase::_OnGameStop);
+  subs_.On(Bus::Sys, EGameLife::OnGameSettlement, this, &GameMgrBase::_OnGameSettlement);
+  subs_.On(Bus::Sys, EGameLife::OnGameRestart, this, &GameMgrBase::_OnGameRestart);
+  subs_.On(Bus::Sys, EGameLife::OnGameExit, this, &GameMgrBase::_OnGameExit);
+  subs_.On(Bus::Sys, EGameLife::OnUseProp, this, &GameMgrBase::_OnUseProp);
+  subs_.On(Bus::UI, EBtnPanel::GetActivitySceneParam, this, &GameMgrBase::GetActivitySceneParam);
+  subs_.On(Bus::Sys, EGuide::GuideFinished, this, &GameMgrBase::GuideFinished);
 }
 
 void GameMgrBase::OnInit(const Payload&) {
-  if (registered_) return;
-  registered_ = true;
-  Registrations(true);
+  if (!subs_.empty()) return;
+  Registrations();
 }
 
 void GameMgrBase::OnDestroy() {
-  if (registered_ && ZefGL::Created()) Registrations(false);
-  registered_ = false;
+  subs_.Clear();
   if (stopPending_ && ZefGL::Created()) {
     // The player left or restarted inside the half second: the panel never opens, but a win still
     // counts and the mask must not stay up over the lobby.
@@ -73,22 +57,14 @@ void GameMgrBase::_OnGameEnter(const Payload& obj) {
   curSceneName_ = scene;
   curLevelIndex_ = level;
   stageID_ = stage;
-  if (auto* bar = Bar()) {
-    if (auto* t = bar->LevelText.get()) t->SetText("阶段" + Util::ToChinese(stageID_));
-    if (auto* t = bar->GameNameText.get()) t->SetText(AppConst::GameCNName[curSceneName_]);
-    if (auto* b = bar->btnProp.get()) b->gameObject()->SetActive(true);
-    if (auto* t = bar->PropNumText.get())
-      t->SetText("x" + std::to_string(Hall::Scripts::Model::GameModel::Ins->GetPropNum()));
-  }
+  Lobby::ShowBarForLevel(curSceneName_, stageID_);
   ZefGL::AdsMgr().ShowBanner();
 }
 
 void GameMgrBase::_OnGameStart(const Payload&) {
   engine::Log::Info(curSceneName_ + "第" + std::to_string(curLevelIndex_) + "关开始");
-  if (auto* bar = Bar()) {
-    if (IsGuide()) bar->BtnInteractableClose();
-    else bar->BtnInteractableOpen();
-  }
+  // The guide's level keeps the bar still until the guide lets go of it.
+  if (Lobby::Port()) Lobby::SetBarInteractable(!IsGuide());
 }
 
 void GameMgrBase::_OnGameStop(const Payload& tuple) {
@@ -103,23 +79,19 @@ void GameMgrBase::_OnGameStop(const Payload& tuple) {
   SetMask(true);
   stopTimer_ = engine::World::Current().scheduler().After(this, kStopDelay, [this, result] {
     stopPending_ = false;
-    if (auto* bar = Bar()) bar->OnClose();
+    Lobby::CloseBar();
     ZefGL::AdsMgr().HideBanner();
     EndPanelOpen(result);
   });
 }
 
 void GameMgrBase::EndPanelOpen(GameResult gameResult) {
-  auto* ui = Hall::Scripts::Mgr::UIMgr::Ins;
   if (gameResult == GameResult::Fail) {
     ZefGL::AudioMgr().PlayEffectAudio("Failed", 1);
-    if (ui && ui->failPanel) {
-      ui->failPanel->OnOpen();
-      ui->failPanel->PlayAnim();
-    }
+    Lobby::ShowResult(GameResult::Fail);
   } else {
     ZefGL::AudioMgr().PlayEffectAudio("Win", 1);
-    if (ui && ui->winPanel) ui->winPanel->OnOpen();
+    Lobby::ShowResult(GameResult::Win);
     ZefGL::UI().Notify(EHall::UpdateStageGameCard, Payload::Of(curSceneName_, stageID_));
   }
   SetMask(false);

@@ -6,6 +6,7 @@
 
 #include "core/Events.h"
 #include "core/EventSys.h"
+#include "core/Subscriptions.h"
 #include "core/ZefGL.h"
 #include "engine/component.h"
 #include "engine/scheduler.h"
@@ -42,12 +43,12 @@ class GameMgrBase : public engine::Component {
  private:
   void GetActivitySceneParam(const Payload& obj);
   void EndPanelOpen(GameResult gameResult);
-  void Registrations(bool add);
+  void Registrations();
 
   int curLevelIndex_ = -1;
   std::string curSceneName_;
   int stageID_ = -1;
-  bool registered_ = false;
+  Subscriptions subs_;
   bool stopped_ = false;       // one stop per play
   bool stopPending_ = false;   // between the stop and its panel
   GameResult pendingResult_ = GameResult::Fail;

@@ -43,7 +43,7 @@ int FillMissingMembers(nlohmann::json& into, const nlohmann::json& from) {
 
 void CommonConfigMgr::OnInit() {
   configNames.clear();
-  for (std::string_view name : kConfigTableNames) configNames.emplace_back(name);
+  for (const std::string& name : ConfigTableNames()) configNames.push_back(name);
   LoadGameConfigs();
 }
 

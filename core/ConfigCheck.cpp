@@ -5,11 +5,7 @@
 #include <limits>
 
 #include "core/GameMainConfigData.h"
-#include "games/ball_sort/Model/LevelParamData.h"
-#include "games/find_emoji/Model/LevelParamData.h"
-#include "games/jigsaw/Model/LevelParamData.h"
-#include "games/maze/Model/LevelParamData.h"
-#include "games/memory/Model/LevelParamData.h"
+#include "core/GameDesc.h"
 #include "lobby/Model/StageContentParamData.h"
 
 namespace Core {
@@ -165,12 +161,17 @@ void ForEachRecord(std::string_view tableName, const nlohmann::json& root, Table
 }
 
 std::string SceneNameOfTable(std::string_view tableName) {
-  static const std::map<std::string_view, std::string> kScenes = {
-      {"EmojiGameConfig", "Emoji"},   {"FanPaiGameConfig", "FanPai"},   {"LabyrinthGameConfig", "Labyrinth"},
-      {"PuzzleGameConfig", "Puzzle"}, {"ShiGuanGameConfig", "ShiGuan"},
-  };
-  const auto it = kScenes.find(tableName);
-  return it == kScenes.end() ? std::string() : it->second;
+  const GameDesc* game = GameCatalog::FindByTable(tableName);
+  return game ? game->sceneName : std::string();
+}
+
+std::vector<std::string> ConfigTableNames() {
+  std::vector<std::string> names = {"GameMainConfig", "StageContentConfig"};
+  for (const GameDesc& g : GameCatalog::All())
+    if (!g.tableName.empty()) names.push_back(g.tableName);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 std::vector<ContentLevel> LevelsOfGame(const nlohmann::json& stageContentRoot, std::string_view sceneName) {
@@ -185,12 +186,9 @@ std::vector<ContentLevel> LevelsOfGame(const nlohmann::json& stageContentRoot, s
 }
 
 std::vector<std::string> CheckConfigTable(const std::string& tableName, const nlohmann::json& root) {
-  if (tableName == "EmojiGameConfig") return Emoji::Scripts::Model::CheckTable(root);
-  if (tableName == "FanPaiGameConfig") return FanPaiGame::Script::Model::CheckTable(root);
   if (tableName == "GameMainConfig") return CheckGameMainConfig(root);
-  if (tableName == "LabyrinthGameConfig") return Labyrinth::Scripts::Model::CheckTable(root);
-  if (tableName == "PuzzleGameConfig") return PuzzleGame::Scripts::Model::CheckTable(root);
-  if (tableName == "ShiGuanGameConfig") return ShiGuanGame::Scripts::Model::CheckTable(root);
+  if (const GameDesc* game = GameCatalog::FindByTable(tableName); game && game->checkTable)
+    return game->checkTable(root);
   if (tableName == "StageContentConfig") return Hall::Scripts::Model::CheckStageContent(root);
   return {"unknown configuration table \"" + tableName + "\""};
 }
@@ -204,9 +202,7 @@ std::vector<std::string> CheckLevelCoverage(const nlohmann::json& stageContentRo
     errors.insert(errors.begin(), "StageContentConfig is broken, so the levels of " + tableName + " are unknown:");
     return errors;
   }
-  const TableShape shape = (tableName == "EmojiGameConfig" || tableName == "LabyrinthGameConfig")
-                               ? TableShape::RecordDictionary
-                               : TableShape::RecordDictionaryUnderMain;
+  const TableShape shape = GameCatalog::FindByTable(tableName)->tableShape;
   const nlohmann::json* dictionary = RecordDictionary(tableRoot, shape);
   if (dictionary == nullptr) {
     return {tableName + ": the table does not have its shape (" +

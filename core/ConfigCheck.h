@@ -13,13 +13,12 @@
 
 namespace Core {
 
-// Every table name, in the order the configuration manager fetches them.
-inline constexpr std::array<std::string_view, 7> kConfigTableNames = {
-    "EmojiGameConfig",  "FanPaiGameConfig",  "GameMainConfig",    "LabyrinthGameConfig",
-    "PuzzleGameConfig", "ShiGuanGameConfig", "StageContentConfig"};
+// Every table name, in the order the configuration manager fetches them (by name): the framework's
+// own tables and the level table of every game in the catalogue.
+std::vector<std::string> ConfigTableNames();
 
 // Checks a whole table of the given name; one readable line per problem, empty when the table is sound.
-// An unknown name is itself reported as a problem.
+// An unknown name is itself reported as a problem. Game tables are checked by their game's description.
 std::vector<std::string> CheckConfigTable(const std::string& tableName, const nlohmann::json& root);
 
 // Checks that the game table `tableName` has a record for every level index the stage content produces

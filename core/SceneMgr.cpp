@@ -1,9 +1,9 @@
 #include "core/SceneMgr.h"
 
+#include "core/Ports.h"
 #include "core/Util.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "lobby/Mgr/UIMgr.h"
 
 namespace Core {
 
@@ -21,9 +21,7 @@ bool SceneMgr::LoadSceneAsync(const std::string& sceneName, std::function<void()
 }
 
 bool SceneMgr::LoadHall() {
-  return _LoadScene("Empty", [] {
-    if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) ui->OpenHallPanel();
-  });
+  return _LoadScene("Empty", [] { Lobby::OpenHall(); });
 }
 
 bool SceneMgr::_LoadScene(const std::string& sceneName, std::function<void()> cb) {
@@ -37,11 +35,10 @@ bool SceneMgr::_LoadScene(const std::string& sceneName, std::function<void()> cb
   if (!world.HasScene(sceneName)) {
     engine::Log::Error("场景不存在:" + sceneName);
     // The lobby closed its panel before asking; without a scene to enter, give it back and say why.
-    if (world.activeScene() == "Hall" || world.activeScene() == "Empty")
-      if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) {
-        ui->OpenHallPanel();
-        ui->TipsPanelOpen(kNotYetPlayable);
-      }
+    if (world.activeScene() == "Hall" || world.activeScene() == "Empty") {
+      Lobby::OpenHall();
+      Lobby::ShowTip(kNotYetPlayable);
+    }
     return false;
   }
   switching_ = true;

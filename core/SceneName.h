@@ -1,4 +1,5 @@
-// Scene names; each mini-game's scene name is also its identity everywhere in the game.
+// The framework's own scene names. Each mini-game's scene name is its identity everywhere in the game
+// and comes from its description (Core::GameCatalog).
 #pragma once
 #include <string>
 
@@ -6,11 +7,7 @@ namespace Core {
 
 struct SceneName {
   static inline const std::string Hall = "Hall";
-  static inline const std::string ShiGuan = "ShiGuan";
-  static inline const std::string FanPai = "FanPai";
-  static inline const std::string Emoji = "Emoji";
-  static inline const std::string Puzzle = "Puzzle";
-  static inline const std::string Labyrinth = "Labyrinth";
+  static inline const std::string Empty = "Empty";
 };
 
 }  // namespace Core

@@ -5,7 +5,6 @@
 #include "core/ZefGL.h"
 #include "engine/log.h"
 #include "engine/store.h"
-#include "sdk/AdsMgr.h"
 
 namespace Core {
 

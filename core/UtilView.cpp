@@ -13,13 +13,12 @@
 #include "engine/web.h"
 #include "engine/scheduler.h"
 #include "engine/world.h"
-#include "lobby/Mgr/UIMgr.h"
-#include "sdk/ZefSDK/CommonUtils.h"
+#include "core/Ports.h"
 
 namespace Core {
 
 void Util::ShowTips(const std::string& msgInfo) {
-  if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) ui->TipsPanelOpen(msgInfo);
+  Lobby::ShowTip(msgInfo);
 }
 
 void Util::ClearChild(engine::GameObject* go) {
@@ -103,14 +102,16 @@ bool Util::NetAvailable() { return engine::Web::NetAvailable(); }
 bool Util::IsWifi() { return engine::Web::IsWifi(); }
 
 void Util::RightVibrator() {
-  if (ZefGL::GameSettingMgr().IsVibrator()) ZefSDK::CommonUtils::Vibrator(200);
+  if (ZefGL::GameSettingMgr().IsVibrator()) ZefGL::AdsMgr().Vibrate(200);
 }
 
 void Util::ErrorVibrator() {
   if (!ZefGL::GameSettingMgr().IsVibrator()) return;
-  ZefSDK::CommonUtils::Vibrator(70);
+  ZefGL::AdsMgr().Vibrate(70);
   // Owned by nothing: the second pulse comes even when the caller is gone. Real time, like the device.
-  engine::World::Current().scheduler().After(nullptr, 0.1, [] { ZefSDK::CommonUtils::Vibrator(70); }, true);
+  engine::World::Current().scheduler().After(nullptr, 0.1, [] {
+    if (ZefGL::Created()) ZefGL::AdsMgr().Vibrate(70);
+  }, true);
 }
 
 }  // namespace Core

@@ -9,10 +9,18 @@
 #include "core/ResMgr.h"
 #include "core/WebMgr.h"
 #include "engine/component.h"
-#include "sdk/AdsMgr.h"
 
 namespace Core {
 namespace {
+ZefGL::AdsFactory& Factory() {
+  static ZefGL::AdsFactory factory;
+  return factory;
+}
+std::unique_ptr<AdsPort> MakeAds() {
+  if (auto& f = Factory()) return f();
+  return std::make_unique<AdsPort>();
+}
+
 struct Registry {
   // Members are constructed in declaration order: the order of the registry's table.
   EventSys ui;
@@ -21,7 +29,7 @@ struct Registry {
   Core::ResMgr resMgr;
   Core::AudioMgr audioMgr;
   Core::GameSettingMgr gameSettingMgr;
-  Core::AdsMgr adsMgr;
+  std::unique_ptr<AdsPort> adsMgr = MakeAds();
   Core::WebMgr webMgr;
   Core::CommonConfigMgr commonConfigMgr;
   Core::ModelMgr modelMgr;
@@ -46,7 +54,8 @@ EventSys& ZefGL::Sys() { return Get().sys; }
 Core::ResMgr& ZefGL::ResMgr() { return Get().resMgr; }
 Core::AudioMgr& ZefGL::AudioMgr() { return Get().audioMgr; }
 Core::GameSettingMgr& ZefGL::GameSettingMgr() { return Get().gameSettingMgr; }
-Core::AdsMgr& ZefGL::AdsMgr() { return Get().adsMgr; }
+AdsPort& ZefGL::AdsMgr() { return *Get().adsMgr; }
+void ZefGL::SetAdsFactory(AdsFactory factory) { Factory() = std::move(factory); }
 Core::WebMgr& ZefGL::WebMgr() { return Get().webMgr; }
 Core::CommonConfigMgr& ZefGL::CommonConfigMgr() { return Get().commonConfigMgr; }
 Core::ModelMgr& ZefGL::ModelMgr() { return Get().modelMgr; }

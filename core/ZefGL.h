@@ -1,6 +1,10 @@
 // The registry of shared services, created on first use and kept for the whole process.
 #pragma once
+#include <functional>
+#include <memory>
+
 #include "core/EventSys.h"
+#include "core/Ports.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -11,7 +15,6 @@ namespace Core {
 class ResMgr;
 class AudioMgr;
 class GameSettingMgr;
-class AdsMgr;
 class WebMgr;
 class CommonConfigMgr;
 class ModelMgr;
@@ -25,7 +28,7 @@ class ZefGL {
   static Core::ResMgr& ResMgr();
   static Core::AudioMgr& AudioMgr();
   static Core::GameSettingMgr& GameSettingMgr();
-  static Core::AdsMgr& AdsMgr();
+  static AdsPort& AdsMgr();
   static Core::WebMgr& WebMgr();
   static Core::CommonConfigMgr& CommonConfigMgr();
   static Core::ModelMgr& ModelMgr();
@@ -33,6 +36,11 @@ class ZefGL {
   // Host of the background routines started by the services (the lobby root).
   static engine::Component* MainBehaviour();
   static void SetMainBehaviour(engine::Component* host);
+
+  // How the registry makes its advertising/analytics service; the SDK layer installs its own at
+  // start-up. Kept across Reset. Without a factory the calls go nowhere.
+  using AdsFactory = std::function<std::unique_ptr<AdsPort>()>;
+  static void SetAdsFactory(AdsFactory factory);
 
   static bool Created();
   // Drops every service so that the next read builds a fresh registry. Only tests and the soak

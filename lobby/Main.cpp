@@ -9,7 +9,6 @@
 #include "engine/game_object.h"
 #include "lobby/Mgr/HallMgr.h"
 #include "lobby/Mgr/UIMgr.h"
-#include "sdk/AdsMgr.h"
 
 namespace Hall::Scripts {
 

@@ -8,9 +8,18 @@
 #include "engine/log.h"
 #include "engine/store.h"
 #include "sdk/ZefSDK/AdsManager.h"
+#include "sdk/ZefSDK/CommonUtils.h"
 #include "sdk/ZefSDK/Analytics.h"
 
 namespace Core {
+
+AdsMgr& AdsMgr::Current() { return dynamic_cast<AdsMgr&>(ZefGL::AdsMgr()); }
+
+void AdsMgr::Vibrate(int millisecond) { ZefSDK::CommonUtils::Vibrator(millisecond); }
+
+void AdsMgr::Install() {
+  ZefGL::SetAdsFactory([] { return std::make_unique<AdsMgr>(); });
+}
 namespace {
 engine::SettingsStore& Store() { return engine::SettingsStore::Current(); }
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Ports.h"
+
 namespace Core {
 
 struct LocalDateTime;
@@ -14,19 +16,25 @@ struct LocalDateTime;
 // Analytics calls made before OnInit has started the analytics SDK (the models report "in_day" at
 // creation, a frame before the SDK starts) wait in a queue and go out in order right after the
 // start. A failing SDK call is logged and never stops its caller.
-class AdsMgr {
+class AdsMgr : public AdsPort {
  public:
   static constexpr const char* kFirstOpenDate = "FirstOpenDate";
   static constexpr const char* kFirstLaunchDate = "FirstLaunchDate";
   static constexpr const char* kSetFirstLaunchDate = "SetFirstLaunchDate";
 
-  void OnInit();
+  void OnInit() override;
   // Properties travel as a JSON object (text -> string, number or boolean).
-  void SetTrackEvent(const std::string& eventToken, const nlohmann::json& dict);
-  void SetThinkUser(const nlohmann::json& dict);
-  void SetAdjustEvent(const std::string& eventToken);
-  void ShowBanner() {}
-  void HideBanner() {}
+  void SetTrackEvent(const std::string& eventToken, const nlohmann::json& dict) override;
+  void SetThinkUser(const nlohmann::json& dict) override;
+  void SetAdjustEvent(const std::string& eventToken) override;
+  void ShowBanner() override {}
+  void HideBanner() override {}
+  void Vibrate(int millisecond) override;
+
+  // The registry's instance (installed by Install at start-up).
+  static AdsMgr& Current();
+  // Makes the registry build this SDK manager.
+  static void Install();
 
   bool AnalyticsStarted() const { return analyticsStarted; }
   size_t PendingAnalyticsCount() const { return pendingAnalytics.size(); }

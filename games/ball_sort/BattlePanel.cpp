@@ -10,14 +10,11 @@ void BattlePanel::OnInit() {
   BasePanel::OnInit();
   if (auto* view = shiGuanView.get()) view->Init();
   gameObject()->SetActive(false);
-  registered_ = true;
-  Core::ZefGL::Sys().RegHandler(Core::EGameLife::OnUseProp, Core::Handler::Of(this, &BattlePanel::OnUseProp));
+  if (subs_.empty()) subs_.On(Core::Bus::Sys, Core::EGameLife::OnUseProp, this, &BattlePanel::OnUseProp);
 }
 
 void BattlePanel::OnDestroy() {
-  if (registered_ && Core::ZefGL::Created())
-    Core::ZefGL::Sys().UnRegHandler(Core::EGameLife::OnUseProp, Core::Handler::Of(this, &BattlePanel::OnUseProp));
-  registered_ = false;
+  subs_.Clear();
 }
 
 void BattlePanel::OnUseProp(const Core::Payload& obj) {

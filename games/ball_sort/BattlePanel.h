@@ -1,5 +1,6 @@
 // The board panel: holds the board and applies the prop (one extra empty tube).
 #pragma once
+#include "core/Subscriptions.h"
 #include "core/BasePanel.h"
 #include "core/EventSys.h"
 
@@ -17,7 +18,7 @@ class BattlePanel : public Core::BasePanel {
 
  private:
   void OnUseProp(const Core::Payload& obj);
-  bool registered_ = false;
+  Core::Subscriptions subs_;
 };
 
 }  // namespace ShiGuanGame::Scripts

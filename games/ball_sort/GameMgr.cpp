@@ -4,9 +4,7 @@
 #include "core/SceneMgr.h"
 #include "core/ZefGL.h"
 #include "engine/log.h"
-#include "lobby/Mgr/UIMgr.h"
-#include "lobby/Panel/BtnPanel.h"
-#include "sdk/AdsMgr.h"
+#include "core/Ports.h"
 #include "games/ball_sort/Model/LevelParamData.h"
 
 namespace ShiGuanGame::Scripts {
@@ -19,8 +17,7 @@ void GameMgr::Start() {
     // back instead of leaving the player in an empty board.
     engine::Log::Error("配置表缺少关卡:ShiGuanGameConfig " + key);
     // Leaving as the bar's return would: the bar and the banner go first.
-    if (auto* hall = Hall::Scripts::Mgr::UIMgr::Ins)
-      if (hall->btnPanel) hall->btnPanel->OnClose();
+    Core::Lobby::CloseBar();
     Core::ZefGL::AdsMgr().HideBanner();
     if (Core::SceneMgr::Ins) Core::SceneMgr::Ins->LoadHall();
     return;

@@ -2,8 +2,7 @@
 
 #include "core/Events.h"
 #include "core/ZefGL.h"
-#include "lobby/Mgr/UIMgr.h"
-#include "lobby/Panel/BtnPanel.h"
+#include "core/Ports.h"
 
 namespace ShiGuanGame::Scripts {
 
@@ -15,10 +14,9 @@ void GuidePanel::OnInit() {
 
 void GuidePanel::OnOpen() {
   BasePanel::OnOpen();
-  if (registered_) return;
-  registered_ = true;
-  Core::ZefGL::Sys().RegHandler(Core::EGuide::OnOneStepStart, Core::Handler::Of(this, &GuidePanel::OnOneStepStart));
-  Core::ZefGL::Sys().RegHandler(Core::EGuide::GuideFinished, Core::Handler::Of(this, &GuidePanel::GuideFinished));
+  if (!subs_.empty()) return;
+  subs_.On(Core::Bus::Sys, Core::EGuide::OnOneStepStart, this, &GuidePanel::OnOneStepStart);
+  subs_.On(Core::Bus::Sys, Core::EGuide::GuideFinished, this, &GuidePanel::GuideFinished);
 }
 
 void GuidePanel::OnOneStepStart(const Core::Payload& obj) {
@@ -33,16 +31,12 @@ void GuidePanel::OnOneStepStart(const Core::Payload& obj) {
 }
 
 void GuidePanel::GuideFinished(const Core::Payload&) {
-  if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins)
-    if (ui->btnPanel) ui->btnPanel->BtnInteractableOpen();
+  Core::Lobby::SetBarInteractable(true);
   OnClose();
 }
 
 void GuidePanel::Unregister() {
-  if (!registered_ || !Core::ZefGL::Created()) return;
-  registered_ = false;
-  Core::ZefGL::Sys().UnRegHandler(Core::EGuide::OnOneStepStart, Core::Handler::Of(this, &GuidePanel::OnOneStepStart));
-  Core::ZefGL::Sys().UnRegHandler(Core::EGuide::GuideFinished, Core::Handler::Of(this, &GuidePanel::GuideFinished));
+  subs_.Clear();
 }
 
 void GuidePanel::OnDisable() { Unregister(); }

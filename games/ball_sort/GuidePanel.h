@@ -2,6 +2,7 @@
 #pragma once
 #include <vector>
 
+#include "core/Subscriptions.h"
 #include "core/BasePanel.h"
 #include "core/EventSys.h"
 
@@ -20,7 +21,7 @@ class GuidePanel : public Core::BasePanel {
   void OnOneStepStart(const Core::Payload& obj);
   void GuideFinished(const Core::Payload& obj);
   void Unregister();
-  bool registered_ = false;
+  Core::Subscriptions subs_;
 };
 
 }  // namespace ShiGuanGame::Scripts

@@ -1,13 +1,12 @@
 #include "games/ball_sort/Main.h"
 
-#include "core/SceneName.h"
 #include "games/ball_sort/GameMgr.h"
 #include "games/ball_sort/UIMgr.h"
 
 namespace ShiGuanGame::Scripts {
 
 void Main::Awake() {
-  if (auto* m = gameMgr.get()) m->OnInit(Core::Payload::Of(Core::SceneName::ShiGuan));
+  if (auto* m = gameMgr.get()) m->OnInit(Core::Payload::Of("ShiGuan"));
   if (auto* u = uiMgr.get()) u->Init();
 }
 

@@ -15,15 +15,11 @@
 namespace ShiGuanGame::Scripts {
 
 void ShiGuanView::Init() {
-  if (registered_) return;
-  registered_ = true;
-  Core::ZefGL::Sys().RegHandler(Core::EGameLife::OnGameStart, Core::Handler::Of(this, &ShiGuanView::OnGameStart));
+  if (subs_.empty()) subs_.On(Core::Bus::Sys, Core::EGameLife::OnGameStart, this, &ShiGuanView::OnGameStart);
 }
 
 void ShiGuanView::OnDestroy() {
-  if (registered_ && Core::ZefGL::Created())
-    Core::ZefGL::Sys().UnRegHandler(Core::EGameLife::OnGameStart, Core::Handler::Of(this, &ShiGuanView::OnGameStart));
-  registered_ = false;
+  subs_.Clear();
 }
 
 const std::vector<int>* ShiGuanView::GetBallColorList(int shiGuanIndex) const {

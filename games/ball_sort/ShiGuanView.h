@@ -2,6 +2,7 @@
 #pragma once
 #include <vector>
 
+#include "core/Subscriptions.h"
 #include "core/EventSys.h"
 #include "engine/component.h"
 #include "engine/object.h"
@@ -46,7 +47,7 @@ class ShiGuanView : public engine::Component {
   void OnGameStart(const Core::Payload& obj);
   void SetUpGuide();
   void LayoutRows();
-  bool registered_ = false;
+  Core::Subscriptions subs_;
   bool victoryRaised_ = false;
 };
 

@@ -3,7 +3,7 @@
 #include "games/ball_sort/BattlePanel.h"
 #include "games/ball_sort/GuidePanel.h"
 #include "games/ball_sort/RaycastMaskPanel.h"
-#include "lobby/Mgr/UIMgr.h"
+#include "core/Ports.h"
 
 namespace ShiGuanGame::Scripts {
 
@@ -14,7 +14,7 @@ void UIMgr::Init() {
   if (auto* p = battlePanel.get()) p->OnInit();
   if (auto* p = raycastMaskPanel.get()) p->OnInit();
   if (auto* p = guidePanel.get()) p->OnInit();
-  if (auto* hall = Hall::Scripts::Mgr::UIMgr::Ins) hall->BtnPanelOpen();
+  Core::Lobby::OpenBar();
   if (auto* p = battlePanel.get()) p->OnOpen();
 }
 

@@ -15,7 +15,7 @@ void ForeShowCard::OnInit(int stageID, const std::string& sceneName, engine::Gam
   gameObject()->SetActive(true);
   if (auto* img = imgIcon.get()) img->SetSprite(Art::Sprite("Sprite/Hall/Hall_Idle_" + sceneName));
   regs_.Clear();
-  regs_.Add(EventRegs::Bus::UI, Core::EHall::OnScrollDone, Core::Handler::Of(this, &ForeShowCard::OnScrollDone));
+  regs_.On(Core::Bus::UI, Core::EHall::OnScrollDone, this, &ForeShowCard::OnScrollDone);
 }
 
 void ForeShowCard::OnScrollDone(const Core::Payload& obj) {

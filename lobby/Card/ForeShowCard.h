@@ -5,7 +5,7 @@
 #include "core/EventSys.h"
 #include "engine/component.h"
 #include "engine/ui/image.h"
-#include "lobby/View/EventRegs.h"
+#include "core/Subscriptions.h"
 
 namespace Hall::Scripts {
 
@@ -25,7 +25,7 @@ class ForeShowCard : public engine::Component {
   void OnDestroy() override;
 
  private:
-  EventRegs regs_;
+  Core::Subscriptions regs_;
 };
 
 }  // namespace Hall::Scripts

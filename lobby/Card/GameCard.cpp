@@ -12,7 +12,6 @@
 #include "lobby/Model/HallModel.h"
 #include "lobby/Panel/HallPanel.h"
 #include "lobby/View/LobbyArt.h"
-#include "sdk/AdsMgr.h"
 
 namespace Hall::Scripts {
 
@@ -29,14 +28,14 @@ void GameCard::OnInit(int stage, const std::string& scene, bool isFinish) {
   if (auto* img = imgBG.get()) img->SetSprite(Art::Sprite("Sprite/Hall/Hall_Busy_" + sceneName));
   if (auto* mark = objFinished.get()) mark->SetActive(isFinish);
   gameObject()->SetActive(true);
-  if (auto* t = txtGameName.get()) t->SetText(Core::AppConst::GameCNName[sceneName]);
+  if (auto* t = txtGameName.get()) t->SetText(Core::AppConst::GameCNName()[sceneName]);
   // A card is made for one binding and destroyed with it, so its button is bound once.
   if (!bound_) {
     bound_ = true;
     Core::ViewExtension::BindEvent(btnBody.get(), [this] { OnBtnBodyClick(); });
   }
   regs_.Clear();
-  regs_.Add(EventRegs::Bus::UI, Core::EHall::UpdateStageGameCard, Core::Handler::Of(this, &GameCard::UpdateStageGameCard));
+  regs_.On(Core::Bus::UI, Core::EHall::UpdateStageGameCard, this, &GameCard::UpdateStageGameCard);
 }
 
 void GameCard::OnBtnBodyClick() {

@@ -7,7 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
-#include "lobby/View/EventRegs.h"
+#include "core/Subscriptions.h"
 
 namespace Hall::Scripts {
 
@@ -36,7 +36,7 @@ class GameCard : public engine::Component {
   void UpdateStageGameCard(const Core::Payload& obj);
   void OnBtnBodyClick();
 
-  EventRegs regs_;
+  Core::Subscriptions regs_;
   bool bound_ = false;
 };
 

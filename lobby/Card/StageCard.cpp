@@ -61,9 +61,9 @@ void StageCard::OnInit(ItemPtr itemModel) {
   CurStageProgress.SetValue(static_cast<float>(item.finishCase.WonCount()) / static_cast<float>(item.TaskCount));
   if (auto* key = keyAnimation.get()) key->gameObject()->SetActive(false);
 
-  regs_.Add(EventRegs::Bus::UI, Core::EHall::OnGameWin, Core::Handler::Of(this, &StageCard::OnGameWin));
-  regs_.Add(EventRegs::Bus::UI, Core::EHall::OnForeShowCardMoveDone, Core::Handler::Of(this, &StageCard::OnForeShowCardMoveDone));
-  regs_.Add(EventRegs::Bus::UI, Core::EHall::OnHallPanelOpen, Core::Handler::Of(this, &StageCard::OnHallPanelOpen));
+  regs_.On(Core::Bus::UI, Core::EHall::OnGameWin, this, &StageCard::OnGameWin);
+  regs_.On(Core::Bus::UI, Core::EHall::OnForeShowCardMoveDone, this, &StageCard::OnForeShowCardMoveDone);
+  regs_.On(Core::Bus::UI, Core::EHall::OnHallPanelOpen, this, &StageCard::OnHallPanelOpen);
 
   progressObserver_ = CurStageProgress.Subscribe([this](const float& v) { OnCurStageProgressChanged(v); });
   itemObserver_ = CurItemModel.Subscribe([this](const ItemPtr& v) { OnCurItemModelChanged(v); });

@@ -14,7 +14,7 @@
 #include "engine/ui/skeleton_animation.h"
 #include "engine/ui/text.h"
 #include "lobby/Model/MyListItemModel.h"
-#include "lobby/View/EventRegs.h"
+#include "core/Subscriptions.h"
 #include "lobby/View/Templates.h"
 
 namespace Hall::Scripts {
@@ -76,7 +76,7 @@ class StageCard : public engine::Component {
   StageCardLockSkin* BoundCoverOf(int stageID) const;
   void FlyKeyWithoutCover(int stageID);
 
-  EventRegs regs_;
+  Core::Subscriptions regs_;
   int itemObserver_ = 0;
   int progressObserver_ = 0;
   engine::TaskId autoUnlockTimer_ = 0;

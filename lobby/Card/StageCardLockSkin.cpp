@@ -58,8 +58,8 @@ void StageCardLockSkin::Init(std::shared_ptr<Model::MyListItemModel> itemModel,
   }
   Core::ViewExtension::BindEvent(gameObject(), [this] { OnLockSkinClick(); });
   regs_.Clear();
-  regs_.Add(EventRegs::Bus::UI, Core::EHall::OnScrollDone, Core::Handler::Of(this, &StageCardLockSkin::OnScrollDone));
-  regs_.Add(EventRegs::Bus::UI, Core::EHall::OnKeyFlyStart, Core::Handler::Of(this, &StageCardLockSkin::OnKeyFlyStart));
+  regs_.On(Core::Bus::UI, Core::EHall::OnScrollDone, this, &StageCardLockSkin::OnScrollDone);
+  regs_.On(Core::Bus::UI, Core::EHall::OnKeyFlyStart, this, &StageCardLockSkin::OnKeyFlyStart);
 }
 
 void StageCardLockSkin::OnLockSkinClick() {

@@ -11,7 +11,7 @@
 #include "engine/ui/skeleton_animation.h"
 #include "engine/ui/text.h"
 #include "lobby/Model/MyListItemModel.h"
-#include "lobby/View/EventRegs.h"
+#include "core/Subscriptions.h"
 #include "lobby/View/Templates.h"
 
 namespace Hall::Scripts {
@@ -54,7 +54,7 @@ class StageCardLockSkin : public engine::Component {
   void OnLockSkinClick();
   void Release();
 
-  EventRegs regs_;
+  Core::Subscriptions regs_;
   bool fading_ = false;
   // The unlock steps this cover still owes the card: run by the cover itself, or, when the cover is
   // recycled or destroyed before its animations end (the list glided it out of view), handed on so

@@ -29,8 +29,8 @@ void StageListAdapter::Start() {
     l->SetAdapter(this);
   }
   Log("Start");
-  regs_.Add(EventRegs::Bus::UI, Core::EHall::OnOSAScrollStart, Core::Handler::Of(this, &StageListAdapter::OnStageUnlock));
-  regs_.Add(EventRegs::Bus::UI, Core::EHall::UpdateStageGameCard, Core::Handler::Of(this, &StageListAdapter::UpdateStageGameCard));
+  regs_.On(Core::Bus::UI, Core::EHall::OnOSAScrollStart, this, &StageListAdapter::OnStageUnlock);
+  regs_.On(Core::Bus::UI, Core::EHall::UpdateStageGameCard, this, &StageListAdapter::UpdateStageGameCard);
   RetrieveDataAndUpdate();
 }
 

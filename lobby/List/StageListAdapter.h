@@ -9,7 +9,7 @@
 #include "engine/component.h"
 #include "engine/ui/recycling_list.h"
 #include "lobby/Model/MyListItemModel.h"
-#include "lobby/View/EventRegs.h"
+#include "core/Subscriptions.h"
 #include "lobby/View/Templates.h"
 
 namespace Hall::Scripts {
@@ -65,7 +65,7 @@ class StageListAdapter : public engine::Component, public engine::RecyclingListA
   void UpdateStageGameCard(const Core::Payload& obj);
   void Log(const char* hook) const;
 
-  EventRegs regs_;
+  Core::Subscriptions regs_;
 };
 
 }  // namespace Hall::Scripts

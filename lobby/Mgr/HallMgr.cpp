@@ -14,10 +14,7 @@ HallMgr* HallMgr::Ins = nullptr;
 void HallMgr::OnInit(const Core::Payload&) {
   Ins = this;
   isGuide = engine::SettingsStore::Current().GetInt(kGuideKey, 1) == 1;
-  if (isGuide && !registered_) {
-    registered_ = true;
-    ZefGL::Sys().RegHandler(Core::EGuide::GuideFinished, Core::Handler::Of(this, &HallMgr::GuideFinished));
-  }
+  if (isGuide && subs_.empty()) subs_.On(Core::Bus::Sys, Core::EGuide::GuideFinished, this, &HallMgr::GuideFinished);
 }
 
 void HallMgr::GuideFinished(const Core::Payload&) {
@@ -27,9 +24,7 @@ void HallMgr::GuideFinished(const Core::Payload&) {
 
 void HallMgr::OnDestroy() {
   if (Ins == this) Ins = nullptr;
-  if (!registered_ || !ZefGL::Created()) return;
-  registered_ = false;
-  ZefGL::Sys().UnRegHandler(Core::EGuide::GuideFinished, Core::Handler::Of(this, &HallMgr::GuideFinished));
+  subs_.Clear();
 }
 
 }  // namespace Hall::Scripts::Mgr

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "core/Subscriptions.h"
 #include "core/EventSys.h"
 #include "engine/component.h"
 
@@ -25,7 +26,7 @@ class HallMgr : public engine::Component {
  private:
   // Any guide's end while the lobby guide is pending completes it too.
   void GuideFinished(const Core::Payload& obj);
-  bool registered_ = false;
+  Core::Subscriptions subs_;
 };
 
 }  // namespace Hall::Scripts::Mgr

@@ -1,6 +1,9 @@
 // The lobby's interface manager: start-up of the lobby panels and the handles everyone uses.
 #include "lobby/Mgr/UIMgr.h"
 
+#include "core/AppConst.h"
+#include "core/Util.h"
+#include "lobby/Model/GameModel.h"
 #include "lobby/Panel/BtnPanel.h"
 #include "lobby/Panel/FailPanel.h"
 #include "lobby/Panel/GuidePanel.h"
@@ -16,6 +19,7 @@ UIMgr* UIMgr::Ins = nullptr;
 
 void UIMgr::OnInit() {
   Ins = this;
+  Core::Lobby::Install(this);
   if (hallPanel) hallPanel->OnInit();
   if (guidePanel) guidePanel->OnInit();
   if (winPanel) winPanel->OnInit();
@@ -42,8 +46,40 @@ void UIMgr::OpenHallPanel() {
   if (hallPanel) hallPanel->OnOpen();
 }
 
+void UIMgr::CloseBar() {
+  if (btnPanel) btnPanel->OnClose();
+}
+
+void UIMgr::SetBarInteractable(bool on) {
+  if (!btnPanel) return;
+  if (on) btnPanel->BtnInteractableOpen();
+  else btnPanel->BtnInteractableClose();
+}
+
+void UIMgr::ShowBarForLevel(const std::string& sceneName, int stageID) {
+  auto* bar = btnPanel;
+  if (!bar) return;
+  if (auto* t = bar->LevelText.get()) t->SetText("阶段" + Core::Util::ToChinese(stageID));
+  if (auto* t = bar->GameNameText.get()) t->SetText(Core::AppConst::GameCNName()[sceneName]);
+  if (auto* b = bar->btnProp.get()) b->gameObject()->SetActive(true);
+  if (auto* t = bar->PropNumText.get())
+    t->SetText("x" + std::to_string(Model::GameModel::Ins->GetPropNum()));
+}
+
+void UIMgr::ShowResult(Core::GameResult result) {
+  if (result == Core::GameResult::Fail) {
+    if (failPanel) {
+      failPanel->OnOpen();
+      failPanel->PlayAnim();
+    }
+  } else if (winPanel) {
+    winPanel->OnOpen();
+  }
+}
+
 void UIMgr::OnDestroy() {
   if (Ins == this) Ins = nullptr;
+  Core::Lobby::Uninstall(this);
 }
 
 }  // namespace Hall::Scripts::Mgr

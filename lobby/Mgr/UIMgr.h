@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "core/Ports.h"
 #include "engine/component.h"
 
 namespace Hall::Scripts {
@@ -17,7 +18,8 @@ class RayMaskPanel;
 
 namespace Hall::Scripts::Mgr {
 
-class UIMgr : public engine::Component {
+// It is also the lobby the framework and the games see (Core::Lobby) while it is up.
+class UIMgr : public engine::Component, public Core::LobbyPort {
  public:
   static UIMgr* Ins;
 
@@ -38,6 +40,17 @@ class UIMgr : public engine::Component {
   // Opens the lobby panel (after returning to the lobby), which rebuilds the lobby view.
   void OpenHallPanel();
   std::string TypeName() const override { return "UIMgr"; }
+
+  ~UIMgr() override { Core::Lobby::Uninstall(this); }
+
+  // Core::LobbyPort
+  void OpenBar() override { BtnPanelOpen(); }
+  void CloseBar() override;
+  void SetBarInteractable(bool on) override;
+  void ShowBarForLevel(const std::string& sceneName, int stageID) override;
+  void ShowResult(Core::GameResult result) override;
+  void ShowTip(const std::string& text) override { TipsPanelOpen(text); }
+  void OpenHall() override { OpenHallPanel(); }
 
  protected:
   void OnDestroy() override;

@@ -6,7 +6,6 @@
 #include "core/ZefGL.h"
 #include "lobby/Mgr/UIMgr.h"
 #include "lobby/Panel/SetPanel.h"
-#include "sdk/AdsMgr.h"
 
 namespace Hall::Scripts {
 

@@ -15,10 +15,9 @@ void GuidePanel::OnInit() {
   for (int i = 0; i < static_cast<int>(allGuideView.size()); ++i) ShowView(i, false);
   auto* hall = Mgr::HallMgr::Ins;
   if (!hall || !hall->isGuide) return;
-  if (!registered_) {
-    registered_ = true;
-    ZefGL::Sys().RegHandler(Core::EGuide::OnOneStepStart, Core::Handler::Of(this, &GuidePanel::OnOneStepStart));
-    ZefGL::Sys().RegHandler(Core::EGuide::GuideFinished, Core::Handler::Of(this, &GuidePanel::GuideFinished));
+  if (subs_.empty()) {
+    subs_.On(Core::Bus::Sys, Core::EGuide::OnOneStepStart, this, &GuidePanel::OnOneStepStart);
+    subs_.On(Core::Bus::Sys, Core::EGuide::GuideFinished, this, &GuidePanel::GuideFinished);
   }
   // The guide's taps make no click sound.
   Core::ViewExtension::BindEvent(gameObject(), [this] { OnBodyClick(); }, false);
@@ -58,10 +57,7 @@ void GuidePanel::GuideFinished(const Core::Payload&) {
 }
 
 void GuidePanel::Unregister() {
-  if (!registered_ || !ZefGL::Created()) return;
-  registered_ = false;
-  ZefGL::Sys().UnRegHandler(Core::EGuide::OnOneStepStart, Core::Handler::Of(this, &GuidePanel::OnOneStepStart));
-  ZefGL::Sys().UnRegHandler(Core::EGuide::GuideFinished, Core::Handler::Of(this, &GuidePanel::GuideFinished));
+  subs_.Clear();
 }
 
 void GuidePanel::OnDestroy() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Subscriptions.h"
 #include "core/BasePanel.h"
 #include "core/EventSys.h"
 
@@ -26,7 +27,7 @@ class GuidePanel : public Core::BasePanel {
   void OnBodyClick();
   void ShowView(int index, bool on);
   void Unregister();
-  bool registered_ = false;
+  Core::Subscriptions subs_;
 };
 
 }  // namespace Hall::Scripts

@@ -22,7 +22,7 @@ void HallPanel::OnInit() {
     if (auto* ui = Mgr::UIMgr::Ins; ui && ui->setPanel) ui->setPanel->OnOpen();
   });
   regs_.Clear();
-  regs_.Add(EventRegs::Bus::UI, Core::EHall::OnOSAScrollStart, Core::Handler::Of(this, &HallPanel::OnOSAScrollStart));
+  regs_.On(Core::Bus::UI, Core::EHall::OnOSAScrollStart, this, &HallPanel::OnOSAScrollStart);
 }
 
 void HallPanel::OnOpen() {

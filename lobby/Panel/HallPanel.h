@@ -6,7 +6,7 @@
 #include "core/BasePanel.h"
 #include "core/EventSys.h"
 #include "engine/ui/selectable.h"
-#include "lobby/View/EventRegs.h"
+#include "core/Subscriptions.h"
 
 namespace Hall::Scripts {
 
@@ -33,7 +33,7 @@ class HallPanel : public Core::BasePanel {
 
  private:
   void OnScrollDone(int stageID);
-  EventRegs regs_;
+  Core::Subscriptions regs_;
 };
 
 }  // namespace Hall::Scripts

@@ -10,9 +10,7 @@ using Core::ZefGL;
 
 void RayMaskPanel::OnInit() {
   BasePanel::OnInit();
-  if (registered_) return;
-  registered_ = true;
-  ZefGL::UI().RegHandler(Core::EGlobal::SetActive_RayMaskPanel, Core::Handler::Of(this, &RayMaskPanel::SetActive_RayMaskPanel));
+  if (subs_.empty()) subs_.On(Core::Bus::UI, Core::EGlobal::SetActive_RayMaskPanel, this, &RayMaskPanel::SetActive_RayMaskPanel);
 }
 
 void RayMaskPanel::SetActive_RayMaskPanel(const Core::Payload& obj) {
@@ -27,9 +25,7 @@ void RayMaskPanel::SetActive_RayMaskPanel(const Core::Payload& obj) {
 
 void RayMaskPanel::OnDestroy() {
   BasePanel::OnDestroy();
-  if (!registered_ || !ZefGL::Created()) return;
-  registered_ = false;
-  ZefGL::UI().UnRegHandler(Core::EGlobal::SetActive_RayMaskPanel, Core::Handler::Of(this, &RayMaskPanel::SetActive_RayMaskPanel));
+  subs_.Clear();
 }
 
 }  // namespace Hall::Scripts

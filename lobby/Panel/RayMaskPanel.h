@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "core/Subscriptions.h"
 #include "core/BasePanel.h"
 #include "core/EventSys.h"
 
@@ -18,7 +19,7 @@ class RayMaskPanel : public Core::BasePanel {
  private:
   // (bool show): one shown-or-hidden state, the last message wins.
   void SetActive_RayMaskPanel(const Core::Payload& obj);
-  bool registered_ = false;
+  Core::Subscriptions subs_;
 };
 
 }  // namespace Hall::Scripts

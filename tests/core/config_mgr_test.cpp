@@ -19,7 +19,7 @@ using nlohmann::json;
 namespace {
 
 const std::vector<std::string>& Names() {
-  static const std::vector<std::string> names(Core::kConfigTableNames.begin(), Core::kConfigTableNames.end());
+  static const std::vector<std::string> names = Core::ConfigTableNames();
   return names;
 }
 

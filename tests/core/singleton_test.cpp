@@ -84,21 +84,21 @@ TEST(SingletonTest, ConcurrentFirstReadsCreateOnce) {
 TEST(AppConstTest, GameNamesInTableOrder) {
   using Entry = Core::NameTable::Entry;
   const std::vector<Entry> expected = {
-      {Core::SceneName::ShiGuan, "试管玩法"}, {Core::SceneName::Emoji, "找出不同"},
-      {Core::SceneName::Puzzle, "七巧拼图"},  {Core::SceneName::FanPai, "翻牌记忆"},
-      {Core::SceneName::Labyrinth, "逃出迷宫"},
+      {"ShiGuan", "试管玩法"}, {"Emoji", "找出不同"},
+      {"Puzzle", "七巧拼图"},  {"FanPai", "翻牌记忆"},
+      {"Labyrinth", "逃出迷宫"},
   };
-  const std::vector<Entry> actual(Core::AppConst::GameCNName.begin(), Core::AppConst::GameCNName.end());
+  const std::vector<Entry> actual(Core::AppConst::GameCNName().begin(), Core::AppConst::GameCNName().end());
   EXPECT_EQ(actual, expected);
-  EXPECT_EQ(Core::AppConst::GameCNName.at("Labyrinth"), "逃出迷宫");
-  EXPECT_EQ(Core::AppConst::GameCNName["FanPai"], "翻牌记忆");
+  EXPECT_EQ(Core::AppConst::GameCNName().at("Labyrinth"), "逃出迷宫");
+  EXPECT_EQ(Core::AppConst::GameCNName()["FanPai"], "翻牌记忆");
   EXPECT_EQ(Core::AppConst::APP_NAME, "Mindloft");
 }
 
 TEST(AppConstTest, NoNameForTheLobby) {
-  EXPECT_FALSE(Core::AppConst::GameCNName.contains(Core::SceneName::Hall));
+  EXPECT_FALSE(Core::AppConst::GameCNName().contains(Core::SceneName::Hall));
   try {
-    (void)Core::AppConst::GameCNName.at(Core::SceneName::Hall);
+    (void)Core::AppConst::GameCNName().at(Core::SceneName::Hall);
     ADD_FAILURE() << "no error for Hall";
   } catch (const std::out_of_range& e) {
     EXPECT_NE(std::string(e.what()).find("\"Hall\""), std::string::npos) << e.what();

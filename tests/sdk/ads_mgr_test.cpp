@@ -117,7 +117,7 @@ TEST_F(AdsMgrTest, AnUnreadableFirstLaunchDateIsKeptAndTheCheckIsSkipped) {
 }
 
 TEST_F(AdsMgrTest, CallsBeforeTheSdkStartsWaitAndGoOutInOrderAfterIt) {
-  Core::AdsMgr& ads = Core::ZefGL::AdsMgr();
+  Core::AdsMgr& ads = Core::AdsMgr::Current();
   Core::ZefGL::ModelMgr().OnInit();  // reports "in_day" at once
   ads.SetTrackEvent("level_enter", {{"game", "Emoji"}, {"index", 2}});
   ads.SetAdjustEvent("abc123");
@@ -138,7 +138,7 @@ TEST_F(AdsMgrTest, CallsBeforeTheSdkStartsWaitAndGoOutInOrderAfterIt) {
 }
 
 TEST_F(AdsMgrTest, AFailingSdkCallIsLoggedAndNothingElseStops) {
-  Core::AdsMgr& ads = Core::ZefGL::AdsMgr();
+  Core::AdsMgr& ads = Core::AdsMgr::Current();
   const json bad = {{"name", std::string("\xff\xfe")}};  // not UTF-8: the SDK's JSON cannot be written
   ads.SetThinkUser(bad);
   ads.SetTrackEvent("level_back", {{"game", "Puzzle"}, {"index", 1}});

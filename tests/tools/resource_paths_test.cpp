@@ -63,14 +63,14 @@ std::set<std::string> PathsAskedFor() {
       p.insert("Sprite/Puzzle/qiqiaoban_" + std::to_string(i));
     }
   // The lobby's game cards of every game, and the sounds the framework and games play.
-  for (auto& [scene, name] : Core::AppConst::GameCNName) {
+  for (auto& [scene, name] : Core::AppConst::GameCNName()) {
     p.insert("Sprite/Hall/Hall_Busy_" + scene);
     p.insert("Sprite/Hall/Hall_Idle_" + scene);
   }
   for (const char* clip : {"BGM", "Btn", "Win", "Failed", "Ball", "Click", "Right", "Error"}) p.insert(std::string("Audio/") + clip);
   auto content = Table("StageContentConfig");
   for (auto& [k, v] : content.items())
-    for (auto& g : v["AllTrain"]) EXPECT_TRUE(Core::AppConst::GameCNName.contains(g.get<std::string>()));
+    for (auto& g : v["AllTrain"]) EXPECT_TRUE(Core::AppConst::GameCNName().contains(g.get<std::string>()));
   return p;
 }
 

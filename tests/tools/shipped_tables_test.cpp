@@ -67,11 +67,11 @@ TEST(ShippedTableTest, NamesMatchTheFetchList) {
   std::set<std::string> shipped;
   for (const auto& entry : std::filesystem::directory_iterator(TablePath("x").parent_path()))
     if (entry.path().extension() == ".json") shipped.insert(entry.path().stem().string());
-  for (std::string_view name : Core::kConfigTableNames)
+  const std::vector<std::string> names = Core::ConfigTableNames();
+  for (std::string_view name : names)
     EXPECT_TRUE(shipped.count(std::string(name))) << "no shipped copy of " << name;
   for (const std::string& name : shipped)
-    EXPECT_TRUE(std::find(Core::kConfigTableNames.begin(), Core::kConfigTableNames.end(), name) !=
-                Core::kConfigTableNames.end())
+    EXPECT_TRUE(std::find(names.begin(), names.end(), name) != names.end())
         << name << ".json is shipped but no table has that name";
 }
 

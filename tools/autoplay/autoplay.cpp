@@ -2,14 +2,10 @@
 
 #include <functional>
 
+#include "core/GameDesc.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui/ui_system.h"
-#include "games/ball_sort/Ball.h"
-#include "games/ball_sort/BattlePanel.h"
-#include "games/ball_sort/GuidePanel.h"
-#include "games/ball_sort/ShiGuan.h"
-#include "games/ball_sort/ShiGuanView.h"
 #include "games/ball_sort/UIMgr.h"
 #include "lobby/Card/GameCard.h"
 #include "lobby/Card/StageCard.h"
@@ -17,7 +13,6 @@
 #include "lobby/Panel/GuidePanel.h"
 #include "lobby/Panel/RayMaskPanel.h"
 #include "lobby/Panel/WinPanel.h"
-#include "tools/lib/ball_sort_solver.h"
 
 namespace tools {
 namespace {
@@ -32,7 +27,7 @@ std::vector<T*> AllActive(engine::World& w) {
 }
 }  // namespace
 
-void AutoPlayer::Wait(double s) { game_.world().Advance(s, kFrame); }
+void AutoPlayer::Wait(double s) { hand_.Wait(s); }
 
 bool AutoPlayer::MaskUp() const {
   auto* ui = Hall::Scripts::Mgr::UIMgr::Ins;
@@ -47,14 +42,7 @@ bool AutoPlayer::WaitIdle(double seconds) {
   return !MaskUp();
 }
 
-void AutoPlayer::Tap(engine::GameObject* go) {
-  auto b = engine::UISystem::ScreenBounds(*go);
-  engine::Vec2 p{b.x + b.w / 2, b.y + b.h / 2};
-  game_.ui().QueuePointerDown(p);
-  game_.world().Step(kFrame);
-  game_.ui().QueuePointerUp(p);
-  game_.world().Step(kFrame);
-}
+void AutoPlayer::Tap(engine::GameObject* go) { hand_.Tap(go); }
 
 void AutoPlayer::PassLobbyGuide() {
   // A fresh install: tap through the views (the panel is destroyed at the end).
@@ -97,38 +85,15 @@ bool AutoPlayer::TryUnlock() {
 }
 
 bool AutoPlayer::WinLevel() {
-  using namespace ShiGuanGame::Scripts;
-  Wait(0.1);
-  auto* ui = UIMgr::Ins;
-  if (!ui) return false;
-  auto* view = ui->battlePanel ? ui->battlePanel->shiGuanView.get() : nullptr;
-  if (!view) return false;
-  auto tube = [&](int i) { return view->allShiGuan.at(i)->btnBody->gameObject(); };
-  // The guide of level 1: lift at tube 0, drop at tube 2, twice; taps land on its overlay.
-  if (ui->guidePanel && ui->guidePanel->gameObject()->activeSelf()) {
-    for (int i = 0; i < 4; ++i) {
-      Tap(tube(i % 2 == 0 ? 0 : 2));
-      Wait(i % 2 == 0 ? 0.25 : 1.0);
-    }
-  }
-  TubeRules::BoardState board;
-  for (auto& t : view->allShiGuan) {
-    board.tubes.push_back(t->Colors());
-    board.closed.push_back(t->IsColorUniform());
-  }
-  auto result = Tools::SolveBallSort(board);
-  if (!result.Solved()) {
-    engine::Log::Error("autoplay: no solution from the current board");
-    return false;
-  }
+  const Core::GameDesc* game = Core::GameCatalog::Find("ShiGuan");
+  if (!game || !game->autoPlay) return false;
   int n = 0;
-  for (auto [from, to] : result.moves) {
-    Tap(tube(from));
-    Wait(0.25);
-    Tap(tube(to));
-    Wait(0.9);
+  hand_.onMove = [this, &n] {
     if (onMove) onMove(n++);
-  }
+  };
+  const bool played = game->autoPlay(hand_);
+  hand_.onMove = nullptr;
+  if (!played) return false;
   Wait(1.0);  // cap, stop delay, panel
   auto* hall = Hall::Scripts::Mgr::UIMgr::Ins;
   return hall && hall->winPanel && hall->winPanel->gameObject()->activeSelf();

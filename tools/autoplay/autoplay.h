@@ -5,12 +5,13 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "core/PlayHand.h"
 
 namespace tools {
 
 class AutoPlayer {
  public:
-  explicit AutoPlayer(app::GameApp& game) : game_(game) {}
+  explicit AutoPlayer(app::GameApp& game) : game_(game), hand_(game.world(), game.ui()) {}
 
   // Plays until `levels` ball-sort wins (or nothing is left to play). onWin runs once a win is in the
   // store, with the stage id.
@@ -32,6 +33,7 @@ class AutoPlayer {
   bool TryUnlock();
 
   app::GameApp& game_;
+  Core::PlayHand hand_;
 };
 
 }  // namespace tools

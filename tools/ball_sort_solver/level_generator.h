@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "games/ball_sort/Model/LevelParamData.h"
-#include "tools/lib/ball_sort_solver.h"
+#include "games/ball_sort/Solver.h"
 
 namespace Tools {
 

@@ -14,7 +14,7 @@
 
 #include "games/ball_sort/Model/LevelParamData.h"
 #include "tools/ball_sort_solver/level_generator.h"
-#include "tools/lib/ball_sort_solver.h"
+#include "games/ball_sort/Solver.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Ball-sort search: A* (or breadth-first) over whole moves, with boards packed into 32-byte keys.
-#include "tools/lib/ball_sort_solver.h"
+#include "games/ball_sort/Solver.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-// Shortest-solution search for ball-sort boards, shared by the level checker, the tests and the bench.
+// Shortest-solution search for ball-sort boards: the game's autoplayer, the level checker, the tests and the bench.
 #pragma once
 
 #include <cstdint>

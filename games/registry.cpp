@@ -1,0 +1,46 @@
+#include "games/registry.h"
+
+#include "games/ball_sort/Game.h"
+#include "games/find_emoji/Model/LevelParamData.h"
+#include "games/jigsaw/Model/LevelParamData.h"
+#include "games/maze/Model/LevelParamData.h"
+#include "games/memory/Model/LevelParamData.h"
+
+namespace Games {
+namespace {
+
+// A game whose level table ships before its scene: the table is checked and its levels counted, but
+// the lobby has nothing to load for it yet.
+Core::GameDesc TableOnly(std::string scene, std::string cnName, std::string table, Core::TableShape shape,
+                         std::vector<std::string> (*check)(const nlohmann::json&)) {
+  Core::GameDesc d;
+  d.sceneName = std::move(scene);
+  d.cnName = std::move(cnName);
+  d.tableName = std::move(table);
+  d.tableShape = shape;
+  d.checkTable = check;
+  return d;
+}
+
+}  // namespace
+
+std::vector<Core::GameDesc> All() {
+  using Core::TableShape;
+  return {
+      ShiGuanGame::Scripts::Describe(),
+      TableOnly("Emoji", "找出不同", "EmojiGameConfig", TableShape::RecordDictionary,
+                &Emoji::Scripts::Model::CheckTable),
+      TableOnly("Puzzle", "七巧拼图", "PuzzleGameConfig", TableShape::RecordDictionaryUnderMain,
+                &PuzzleGame::Scripts::Model::CheckTable),
+      TableOnly("FanPai", "翻牌记忆", "FanPaiGameConfig", TableShape::RecordDictionaryUnderMain,
+                &FanPaiGame::Script::Model::CheckTable),
+      TableOnly("Labyrinth", "逃出迷宫", "LabyrinthGameConfig", TableShape::RecordDictionary,
+                &Labyrinth::Scripts::Model::CheckTable),
+  };
+}
+
+void Register() {
+  for (Core::GameDesc& g : All()) Core::GameCatalog::Add(std::move(g));
+}
+
+}  // namespace Games

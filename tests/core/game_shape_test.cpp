@@ -1,0 +1,145 @@
+// The framework's shape for games: bus subscriptions that end with their receiver, the game catalogue,
+// the lobby port and the autoplayer's hands.
+#include <gtest/gtest.h>
+
+#include "core/ConfigCheck.h"
+#include "core/Events.h"
+#include "core/GameDesc.h"
+#include "core/PlayHand.h"
+#include "core/Ports.h"
+#include "core/Subscriptions.h"
+#include "core/Util.h"
+#include "core/framework_fixture.h"
+#include "engine/ui/build.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+
+using namespace Core;
+namespace ui = engine::ui;
+
+namespace {
+
+class Listener : public engine::Component {
+ public:
+  int heard = 0;
+  Subscriptions subs;
+  void Listen() { subs.On(Bus::Sys, EGameLife::OnGameStart, this, &Listener::OnStart); }
+  void OnStart(const Payload&) { ++heard; }
+};
+
+struct GameShapeTest : ::testing::Test {
+  testing_support::Framework fw;
+};
+
+TEST_F(GameShapeTest, ASubscriptionEndsWithItsReceiver) {
+  auto* go = engine::GameObject::Create("listener");
+  auto* l = go->AddComponent<Listener>();
+  l->Listen();
+  l->Listen();  // the same receiver and method once only
+  EXPECT_EQ(ZefGL::Sys().HandlerCount(EGameLife::OnGameStart), 1u);
+  ZefGL::Sys().Notify(EGameLife::OnGameStart);
+  EXPECT_EQ(l->heard, 1);
+  engine::GameObject::Destroy(go);
+  fw.world.Step(1.f / 60);
+  EXPECT_EQ(ZefGL::Sys().HandlerCount(EGameLife::OnGameStart), 0u);
+}
+
+TEST_F(GameShapeTest, AHandlerKeptPastItsReceiverDoesNothing) {
+  auto* go = engine::GameObject::Create("listener");
+  auto* l = go->AddComponent<Listener>();
+  // A copy registered by hand outlives the helper's own removal.
+  ZefGL::Sys().RegHandler(EGameLife::OnGameStart, Subscriptions::Bind(l, &Listener::OnStart));
+  engine::GameObject::Destroy(go);
+  fw.world.Step(1.f / 60);
+  EXPECT_EQ(ZefGL::Sys().HandlerCount(EGameLife::OnGameStart), 1u);
+  EXPECT_NO_THROW(ZefGL::Sys().Notify(EGameLife::OnGameStart));
+}
+
+TEST_F(GameShapeTest, ClearRemovesOnlyItsOwnRegistrations) {
+  auto* a = engine::GameObject::Create("a")->AddComponent<Listener>();
+  auto* b = engine::GameObject::Create("b")->AddComponent<Listener>();
+  a->Listen();
+  b->Listen();
+  a->subs.Clear();
+  ZefGL::Sys().Notify(EGameLife::OnGameStart);
+  EXPECT_EQ(a->heard, 0);
+  EXPECT_EQ(b->heard, 1);
+}
+
+TEST(GameCatalogTest, EveryGameIsDescribedOnceWithItsTable) {
+  ASSERT_FALSE(GameCatalog::All().empty());
+  for (const GameDesc& g : GameCatalog::All()) {
+    SCOPED_TRACE(g.sceneName);
+    EXPECT_FALSE(g.cnName.empty());
+    EXPECT_TRUE(g.checkTable);
+    EXPECT_EQ(GameCatalog::Find(g.sceneName), &g);
+    EXPECT_EQ(GameCatalog::FindByTable(g.tableName), &g);
+    EXPECT_EQ(SceneNameOfTable(g.tableName), g.sceneName);
+    // The table check by name is the description's.
+    EXPECT_EQ(CheckConfigTable(g.tableName, nlohmann::json::array()), g.checkTable(nlohmann::json::array()));
+  }
+  const GameDesc* ballSort = GameCatalog::Find("ShiGuan");
+  ASSERT_NE(ballSort, nullptr);
+  EXPECT_TRUE(ballSort->Playable());
+  EXPECT_TRUE(ballSort->autoPlay);
+  EXPECT_EQ(GameCatalog::Find("Hall"), nullptr);
+}
+
+TEST(GameCatalogTest, AddingAgainReplacesInPlace) {
+  const std::vector<GameDesc> saved = GameCatalog::All();
+  GameDesc copy = saved.front();
+  copy.cnName = "另一个名字";
+  GameCatalog::Add(copy);
+  EXPECT_EQ(GameCatalog::All().size(), saved.size());
+  EXPECT_EQ(GameCatalog::All().front().cnName, "另一个名字");
+  GameCatalog::Add(saved.front());
+  EXPECT_EQ(GameCatalog::All().front().cnName, saved.front().cnName);
+}
+
+class FakeLobby : public LobbyPort {
+ public:
+  std::vector<std::string> calls;
+  void OpenBar() override { calls.push_back("open"); }
+  void CloseBar() override { calls.push_back("close"); }
+  void SetBarInteractable(bool on) override { calls.push_back(on ? "on" : "off"); }
+  void ShowBarForLevel(const std::string& scene, int stage) override {
+    calls.push_back("bar " + scene + " " + std::to_string(stage));
+  }
+  void ShowResult(GameResult r) override { calls.push_back(r == GameResult::Win ? "win" : "fail"); }
+  void ShowTip(const std::string& text) override { calls.push_back("tip " + text); }
+  void OpenHall() override { calls.push_back("hall"); }
+};
+
+TEST(LobbyPortTest, CallsReachTheInstalledLobbyAndNothingWithoutOne) {
+  FakeLobby lobby, other;
+  EXPECT_NO_THROW(Lobby::ShowTip("无人接收"));
+  Lobby::Install(&lobby);
+  Util::ShowTips("提示");
+  Lobby::OpenBar();
+  Lobby::ShowResult(GameResult::Fail);
+  Lobby::Uninstall(&other);  // not the installed one: stays
+  Lobby::OpenHall();
+  Lobby::Uninstall(&lobby);
+  Lobby::CloseBar();
+  EXPECT_EQ(lobby.calls, (std::vector<std::string>{"tip 提示", "open", "fail", "hall"}));
+  EXPECT_EQ(Lobby::Port(), nullptr);
+}
+
+TEST_F(GameShapeTest, TheHandTapsAndWaitsOnTheFixedClock) {
+  auto* canvas = fw.Canvas();
+  auto* go = ui::Rect("button", canvas, {200, 0}, {200, 200});
+  ui::AddImage(go, nullptr);
+  int clicks = 0;
+  go->AddComponent<engine::Button>()->onClick.Add([&] { ++clicks; });
+  PlayHand hand(fw.world, fw.ui);
+  const int64_t before = fw.world.time().frameCount;
+  hand.Tap(go);
+  EXPECT_EQ(clicks, 1);
+  hand.TapAt({540 - 200, 960});  // beside it
+  EXPECT_EQ(clicks, 1);
+  hand.Drag(PlayHand::CentreOf(*go), PlayHand::CentreOf(*go) + engine::Vec2{5, 0}, 0.05);
+  hand.Wait(0.5);
+  EXPECT_EQ(fw.world.time().frameCount - before, 4 + 2 + 3 + 30);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// The maze's interface root: the board panel and the guide panel.
+#pragma once
+#include "core/BasePanel.h"
+#include "engine/component.h"
+#include "engine/object.h"
+
+namespace Labyrinth::Scripts {
+class GuidePanel;
+}
+
+namespace Labyrinth::Scripts::Mgr {
+
+class UIMgr : public engine::Component {
+ public:
+  static UIMgr* Ins;
+  engine::Ref<Core::BasePanel> battlePanel;
+  engine::Ref<GuidePanel> guidePanel;
+  void OnInit();
+  std::string TypeName() const override { return "UIMgr"; }
+
+ protected:
+  void OnDestroy() override;
+};
+
+}  // namespace Labyrinth::Scripts::Mgr

@@ -3,7 +3,7 @@
 #include "games/ball_sort/Game.h"
 #include "games/find_emoji/Model/LevelParamData.h"
 #include "games/jigsaw/Model/LevelParamData.h"
-#include "games/maze/Model/LevelParamData.h"
+#include "games/maze/Game.h"
 #include "games/memory/Model/LevelParamData.h"
 
 namespace Games {
@@ -34,8 +34,7 @@ std::vector<Core::GameDesc> All() {
                 &PuzzleGame::Scripts::Model::CheckTable),
       TableOnly("FanPai", "翻牌记忆", "FanPaiGameConfig", TableShape::RecordDictionaryUnderMain,
                 &FanPaiGame::Script::Model::CheckTable),
-      TableOnly("Labyrinth", "逃出迷宫", "LabyrinthGameConfig", TableShape::RecordDictionary,
-                &Labyrinth::Scripts::Model::CheckTable),
+      Labyrinth::Scripts::Describe(),
   };
 }
 

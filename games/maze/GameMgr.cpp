@@ -1,6 +1,8 @@
 #include "games/maze/GameMgr.h"
 
 #include "core/CommonConfigMgr.h"
+#include "core/Ports.h"
+#include "core/SceneMgr.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
 #include "engine/log.h"
@@ -8,7 +10,6 @@
 #include "games/maze/GuidePanel.h"
 #include "games/maze/LabyrinthScene.h"
 #include "games/maze/LevelMap.h"
-#include "games/maze/LobbyLink.h"
 #include "games/maze/Model/LevelParamData.h"
 #include "games/maze/UIMgr.h"
 
@@ -19,9 +20,11 @@ void GameMgr::Start() {
   const std::string key = std::to_string(CurLevelIndex());
   if (!table.is_object() || !table.contains(key)) {
     // The checked table covers every level the lobby offers; if one is missing anyway, say so and
-    // leave the bar usable so the player can go back.
+    // go back instead of leaving the player before an empty board.
     engine::Log::Error("配置表缺少关卡:" + std::string(Model::kTableName) + " " + key);
-    LobbyLink::BtnInteractableOpen();
+    Core::Lobby::CloseBar();
+    Core::ZefGL::AdsMgr().HideBanner();
+    if (Core::SceneMgr::Ins) Core::SceneMgr::Ins->LoadHall();
     return;
   }
   Model::LevelParamData row = table[key].get<Model::LevelParamData>();
@@ -38,7 +41,7 @@ void GameMgr::_OnGameStart(const Core::Payload& tuple) {
   } catch (const MapError& e) {
     // A broken map is never indexed or walked; the player can still leave through the bar.
     engine::Log::Error(std::string("迷宫地图错误,") + e.what());
-    LobbyLink::BtnInteractableOpen();
+    Core::Lobby::SetBarInteractable(true);
     return;
   }
   BattleArea* area = InstantiateBattleArea(map, battleRoot.get());

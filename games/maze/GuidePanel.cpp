@@ -3,7 +3,7 @@
 #include "core/Events.h"
 #include "core/ZefGL.h"
 #include "engine/tween.h"
-#include "games/maze/LobbyLink.h"
+#include "core/Ports.h"
 
 namespace Labyrinth::Scripts {
 
@@ -17,10 +17,9 @@ void GuidePanel::OnInit() {
 
 void GuidePanel::OnOpen() {
   BasePanel::OnOpen();
-  if (registered_) return;
-  registered_ = true;
-  Core::ZefGL::Sys().RegHandler(Core::EGuide::OnOneStepStart, Core::Handler::Of(this, &GuidePanel::OnOneStepStart));
-  Core::ZefGL::Sys().RegHandler(Core::EGuide::GuideFinished, Core::Handler::Of(this, &GuidePanel::GuideFinished));
+  if (!subs_.empty()) return;
+  subs_.On(Core::Bus::Sys, Core::EGuide::OnOneStepStart, this, &GuidePanel::OnOneStepStart);
+  subs_.On(Core::Bus::Sys, Core::EGuide::GuideFinished, this, &GuidePanel::GuideFinished);
 }
 
 void GuidePanel::OnOneStepStart(const Core::Payload& obj) {
@@ -55,18 +54,11 @@ void GuidePanel::OnBodyClick() {
 void GuidePanel::GuideFinished(const Core::Payload&) {
   if (auto* f = imgFinger.get()) engine::DOTween::Kill(f);
   // The bar was made untouchable for the guide; the player must be able to leave afterwards.
-  LobbyLink::BtnInteractableOpen();
+  Core::Lobby::SetBarInteractable(true);
   OnClose();
 }
 
-void GuidePanel::Unregister() {
-  if (!registered_ || !Core::ZefGL::Created()) return;
-  registered_ = false;
-  Core::ZefGL::Sys().UnRegHandler(Core::EGuide::OnOneStepStart, Core::Handler::Of(this, &GuidePanel::OnOneStepStart));
-  Core::ZefGL::Sys().UnRegHandler(Core::EGuide::GuideFinished, Core::Handler::Of(this, &GuidePanel::GuideFinished));
-}
-
-void GuidePanel::OnDisable() { Unregister(); }
-void GuidePanel::OnDestroy() { Unregister(); }
+void GuidePanel::OnDisable() { subs_.Clear(); }
+void GuidePanel::OnDestroy() { subs_.Clear(); }
 
 }  // namespace Labyrinth::Scripts

@@ -4,6 +4,7 @@
 
 #include "core/BasePanel.h"
 #include "core/EventSys.h"
+#include "core/Subscriptions.h"
 
 namespace Labyrinth::Scripts {
 
@@ -24,8 +25,7 @@ class GuidePanel : public Core::BasePanel {
  private:
   void OnOneStepStart(const Core::Payload& obj);
   void GuideFinished(const Core::Payload& obj);
-  void Unregister();
-  bool registered_ = false;
+  Core::Subscriptions subs_;
 };
 
 }  // namespace Labyrinth::Scripts

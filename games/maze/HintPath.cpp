@@ -19,17 +19,12 @@ void HintPath::OnInit() {
     lr->SetPositionCount(0);
   }
   if (auto* mgr = Mgr::GameMgr::Ins) mgr->OnMoveOneGridEnd.Add(this, [this](engine::Vec3 p) { OnMoveOneGridEnd(p); });
-  if (!registered_) {
-    registered_ = true;
-    Core::ZefGL::Sys().RegHandler(Core::EGameLife::OnUseProp, Core::Handler::Of(this, &HintPath::OnUseProp));
-  }
+  if (subs_.empty()) subs_.On(Core::Bus::Sys, Core::EGameLife::OnUseProp, this, &HintPath::OnUseProp);
 }
 
 void HintPath::OnDestroy() {
   if (auto* mgr = Mgr::GameMgr::Ins) mgr->OnMoveOneGridEnd.Remove(this);
-  if (registered_ && Core::ZefGL::Created())
-    Core::ZefGL::Sys().UnRegHandler(Core::EGameLife::OnUseProp, Core::Handler::Of(this, &HintPath::OnUseProp));
-  registered_ = false;
+  subs_.Clear();
 }
 
 void HintPath::OnUseProp(const Core::Payload& payload) {

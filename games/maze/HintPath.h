@@ -1,6 +1,7 @@
 // The hint prop: a line along the search's route from the figure to the second junction ahead.
 #pragma once
 #include "core/EventSys.h"
+#include "core/Subscriptions.h"
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/world2d/line_renderer.h"
@@ -26,7 +27,7 @@ class HintPath : public engine::Component {
   void OnDestroy() override;
 
  private:
-  bool registered_ = false;
+  Core::Subscriptions subs_;
 };
 
 }  // namespace Labyrinth::Scripts

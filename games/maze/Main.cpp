@@ -1,13 +1,12 @@
 #include "games/maze/Main.h"
 
-#include "core/SceneName.h"
 #include "games/maze/GameMgr.h"
 #include "games/maze/UIMgr.h"
 
 namespace Labyrinth::Scripts {
 
 void Main::Awake() {
-  if (auto* m = gameMgr.get()) m->OnInit(Core::Payload::Of(std::string(Core::SceneName::Labyrinth)));
+  if (auto* m = gameMgr.get()) m->OnInit(Core::Payload::Of(std::string("Labyrinth")));
   if (auto* u = uiMgr.get()) u->OnInit();
 }
 

@@ -15,11 +15,9 @@ void Role::OnInit(MapGrid* startGrid) {
   if (auto* mgr = Mgr::GameMgr::Ins) mgr->OnTouchInput.Add(this, [this](Dir d) { OnTouchInput(d); });
   CurMapGrid = startGrid;
   if (startGrid) transform().SetLocalPosition(startGrid->pos);
-  auto& sys = Core::ZefGL::Sys();
-  sys.RegHandler(Core::EGuide::GuideFinished, Core::Handler::Of(this, &Role::OnGuideFinished));
-  sys.RegHandler(Core::EGameLife::OnGameStart, Core::Handler::Of(this, &Role::OnGameStart));
-  sys.RegHandler(Core::EGameLife::OnGameStop, Core::Handler::Of(this, &Role::OnGameStop));
-  registered_ = true;
+  subs_.On(Core::Bus::Sys, Core::EGuide::GuideFinished, this, &Role::OnGuideFinished);
+  subs_.On(Core::Bus::Sys, Core::EGameLife::OnGameStart, this, &Role::OnGameStart);
+  subs_.On(Core::Bus::Sys, Core::EGameLife::OnGameStop, this, &Role::OnGameStop);
   if (auto* pic = spriteRenderer.get()) pic->transform().SetLocalPosition({0.5f, 0.5f, 0});
 }
 
@@ -28,12 +26,7 @@ void Role::OnDestroy() {
   // A slide in progress ends with the figure: nothing may step a destroyed figure on.
   if (moveTween_) moveTween_->Kill();
   moveTween_.reset();
-  if (!registered_ || !Core::ZefGL::Created()) return;
-  registered_ = false;
-  auto& sys = Core::ZefGL::Sys();
-  sys.UnRegHandler(Core::EGuide::GuideFinished, Core::Handler::Of(this, &Role::OnGuideFinished));
-  sys.UnRegHandler(Core::EGameLife::OnGameStart, Core::Handler::Of(this, &Role::OnGameStart));
-  sys.UnRegHandler(Core::EGameLife::OnGameStop, Core::Handler::Of(this, &Role::OnGameStop));
+  subs_.Clear();
 }
 
 void Role::OnGuideFinished(const Core::Payload&) { isFinishGuide = true; }

@@ -1,6 +1,7 @@
 // The player's figure: takes swipes, steps one cell at a time and slides on along corridors.
 #pragma once
 #include "core/EventSys.h"
+#include "core/Subscriptions.h"
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/tween.h"
@@ -36,7 +37,7 @@ class Role : public engine::Component {
   void OnGameStart(const Core::Payload& tuple);
   void OnGameStop(const Core::Payload&);
   void StepDone(MapGrid* target);
-  bool registered_ = false;
+  Core::Subscriptions subs_;
   engine::TweenPtr moveTween_;
 };
 

@@ -1,7 +1,7 @@
 #include "games/maze/UIMgr.h"
 
 #include "games/maze/GuidePanel.h"
-#include "games/maze/LobbyLink.h"
+#include "core/Ports.h"
 
 namespace Labyrinth::Scripts::Mgr {
 
@@ -11,7 +11,7 @@ void UIMgr::OnInit() {
   Ins = this;
   if (auto* p = battlePanel.get()) p->OnInit();
   if (auto* p = guidePanel.get()) p->OnInit();
-  LobbyLink::BtnPanelOpen();
+  Core::Lobby::OpenBar();
   if (auto* p = battlePanel.get()) p->OnOpen();
 }
 

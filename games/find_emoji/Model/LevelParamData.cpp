@@ -2,6 +2,7 @@
 #include "games/find_emoji/Model/LevelParamData.h"
 
 #include "core/ConfigCheck.h"
+#include "games/find_emoji/EmojiRules.h"
 
 namespace Emoji::Scripts::Model {
 
@@ -31,7 +32,7 @@ void CheckRow(const LevelParamData& d, Core::RowErrors& row) {
   CheckRange(row, "ColumnCount", d.ColumnCount, 1, kMaxColumnCount);
   if (d.AllowErrorCount < 0) row.Add("AllowErrorCount " + Num(d.AllowErrorCount) + " is negative");
   CheckRange(row, "SkinStyleID", d.SkinStyleID, 1, kSkinStyleCount);
-  CheckRange(row, "DisturbanceImage", d.DisturbanceImage, 1, kEmojiImageCount);
+  CheckRange(row, "DisturbanceImage", d.DisturbanceImage, 0, kEmojiImageCount - 1);
 
   // The random pick of distinct target cards only finishes when there are more cards than targets
   // (at equality it still works but logs an input error); with no target the level could not be won.
@@ -47,13 +48,27 @@ void CheckRow(const LevelParamData& d, Core::RowErrors& row) {
   // Only the first TargetImageCount ids are shown; later ones are never read.
   for (size_t i = 0; i < d.TargetImage.size() && static_cast<int64_t>(i) < d.TargetImageCount; ++i) {
     const int32_t id = d.TargetImage[i];
-    if (id < 1 || id > kEmojiImageCount)
-      row.Add("TargetImage[" + Num(static_cast<int64_t>(i)) + "] " + Num(id) + " is outside 1.." +
-              Num(kEmojiImageCount));
+    if (id < 0 || id >= kEmojiImageCount)
+      row.Add("TargetImage[" + Num(static_cast<int64_t>(i)) + "] " + Num(id) + " is outside 0.." +
+              Num(kEmojiImageCount - 1));
     // A target that looks like the distractor turns every card into that target.
     else if (id == d.DisturbanceImage)
       row.Add("TargetImage[" + Num(static_cast<int64_t>(i)) + "] " + Num(id) + " is the distractor's id");
+    // Two slots showing one picture would ask for the same card twice.
+    else
+      for (size_t k = 0; k < i; ++k)
+        if (d.TargetImage[k] == id) {
+          row.Add("TargetImage[" + Num(static_cast<int64_t>(i)) + "] " + Num(id) + " repeats TargetImage[" +
+                  Num(static_cast<int64_t>(k)) + "]");
+          break;
+        }
   }
+  // The cards must fit the card area at their size (1240 / columns wide, less for few columns).
+  if (d.RowCount >= 1 && d.ColumnCount >= 1 && d.RowCount <= kMaxRowCount && d.ColumnCount <= kMaxColumnCount &&
+      !EmojiRules::GridFits(d.RowCount, d.ColumnCount))
+    row.Add("a " + Num(d.RowCount) + "x" + Num(d.ColumnCount) + " grid of " +
+            std::to_string(static_cast<int>(EmojiRules::CellSize(d.ColumnCount))) + "-unit cards does not fit the " +
+            Num(EmojiRules::kBoardWidth) + "x" + Num(EmojiRules::kBoardHeight) + " card area");
 }
 
 }  // namespace

@@ -23,9 +23,10 @@ void from_json(const nlohmann::json& j, LevelParamData& data);
 void to_json(nlohmann::json& j, const LevelParamData& data);
 
 inline constexpr const char* kTableName = "EmojiGameConfig";
-// What the asset generator draws: styles 1..kSkinStyleCount, emoji ids 1..kEmojiImageCount in each.
+// What the asset generator draws: styles 1..kSkinStyleCount, emoji ids 0..kEmojiImageCount - 1 in
+// each (the fixed lists of faces and animals in docs/art.md).
 inline constexpr int32_t kSkinStyleCount = 2;
-inline constexpr int32_t kEmojiImageCount = 20;
+inline constexpr int32_t kEmojiImageCount = 24;
 // The card area is 1240 units wide; beyond these the cards get too small to tap.
 inline constexpr int32_t kMaxRowCount = 10;
 inline constexpr int32_t kMaxColumnCount = 8;

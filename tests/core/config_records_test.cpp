@@ -362,6 +362,7 @@ TEST(FanPaiCheckTableTest, CatchesEveryKindOfBadRow) {
           {"pool not a list", {{"DisturbanceImageIndex", 3}}, "DisturbanceImageIndex must be a list"},
           {"zero rows", {{"RowCount", 0}}, "RowCount 0 is outside 1..8"},
           {"too many columns", {{"ColumnCount", 7}}, "ColumnCount 7 is outside 1..6"},
+          {"grid taller than the board", {{"RowCount", 6}}, "the 6 x 4 grid takes 752 x 1400 at its scale"},
           {"negative errors", {{"ErrorCount", -1}}, "ErrorCount -1 is negative"},
           {"no memorising time", {{"MemoryDuration", 0}}, "MemoryDuration 0 is outside 1..30"},
           {"no target card", {{"TargetCount", 0}}, "TargetCount 0 is less than 1"},

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/ConfigCheck.h"
+#include "games/memory/CardRules.h"
 
 namespace FanPaiGame::Script::Model {
 
@@ -39,6 +40,14 @@ void CheckRow(const LevelParamData& d, Core::RowErrors& row) {
   CheckRange(row, "SkinStyleID", d.SkinStyleID, 1, kSkinStyleCount);
   CheckRange(row, "RowCount", d.RowCount, 1, kMaxRowCount);
   CheckRange(row, "ColumnCount", d.ColumnCount, 1, kMaxColumnCount);
+  if (d.RowCount >= 1 && d.RowCount <= kMaxRowCount && d.ColumnCount >= 1 && d.ColumnCount <= kMaxColumnCount &&
+      !FanPaiGame::Scripts::CardRules::GridFits(d.RowCount, d.ColumnCount)) {
+    const auto e = FanPaiGame::Scripts::CardRules::GridSize(d.RowCount, d.ColumnCount);
+    row.Add("the " + Num(d.RowCount) + " x " + Num(d.ColumnCount) + " grid takes " + Num(static_cast<int64_t>(e.width)) +
+            " x " + Num(static_cast<int64_t>(e.height)) + " at its scale, more than the board's " +
+            Num(static_cast<int64_t>(FanPaiGame::Scripts::CardRules::kBoardWidth)) + " x " +
+            Num(static_cast<int64_t>(FanPaiGame::Scripts::CardRules::kBoardHeight)));
+  }
   if (d.ErrorCount < 0) row.Add("ErrorCount " + Num(d.ErrorCount) + " is negative");
   // Zero seconds would end the memorising phase in the same step that deals the pictures.
   CheckRange(row, "MemoryDuration", d.MemoryDuration, 1, kMaxMemoryDuration);

@@ -1,0 +1,23 @@
+#include "games/memory/UIMgr.h"
+
+#include "games/memory/BattlePanel.h"
+#include "games/memory/GuidePanel.h"
+#include "games/memory/HallLink.h"
+
+namespace FanPaiGame::Scripts::Mgr {
+
+UIMgr* UIMgr::Ins = nullptr;
+
+void UIMgr::OnInit() {
+  Ins = this;
+  if (auto* p = battlePanel.get()) p->OnInit();
+  if (auto* p = guidePanel.get()) p->OnInit();
+  HallLink::OpenButtonBar();
+  if (auto* p = battlePanel.get()) p->OnOpen();
+}
+
+void UIMgr::OnDestroy() {
+  if (Ins == this) Ins = nullptr;
+}
+
+}  // namespace FanPaiGame::Scripts::Mgr

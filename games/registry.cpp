@@ -4,7 +4,7 @@
 #include "games/find_emoji/Model/LevelParamData.h"
 #include "games/jigsaw/Model/LevelParamData.h"
 #include "games/maze/Game.h"
-#include "games/memory/Model/LevelParamData.h"
+#include "games/memory/Game.h"
 
 namespace Games {
 namespace {
@@ -32,8 +32,7 @@ std::vector<Core::GameDesc> All() {
                 &Emoji::Scripts::Model::CheckTable),
       TableOnly("Puzzle", "七巧拼图", "PuzzleGameConfig", TableShape::RecordDictionaryUnderMain,
                 &PuzzleGame::Scripts::Model::CheckTable),
-      TableOnly("FanPai", "翻牌记忆", "FanPaiGameConfig", TableShape::RecordDictionaryUnderMain,
-                &FanPaiGame::Script::Model::CheckTable),
+      FanPaiGame::Scripts::Describe(),
       Labyrinth::Scripts::Describe(),
   };
 }

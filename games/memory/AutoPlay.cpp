@@ -1,5 +1,7 @@
 #include "games/memory/AutoPlay.h"
 
+#include <functional>
+
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "games/memory/BattlePanel.h"
@@ -8,6 +10,7 @@
 #include "games/memory/GameMgr.h"
 #include "games/memory/GuidePanel.h"
 #include "games/memory/HintView.h"
+#include "games/memory/Game.h"
 #include "games/memory/UIMgr.h"
 
 namespace FanPaiGame::Scripts {
@@ -32,17 +35,17 @@ bool AllCards(Card::CardState state) {
     if (!c || c->CurCardState != state) return false;
   return true;
 }
-bool WaitFor(PlayerHand& hand, double seconds, const std::function<bool()>& ready) {
+bool WaitFor(Core::PlayHand& hand, double seconds, const std::function<bool()>& ready) {
   for (double t = 0; t <= seconds; t += kFrame) {
     if (ready()) return true;
-    hand.wait(kFrame);
+    hand.Wait(kFrame);
   }
   return ready();
 }
 std::string PicturePath(const engine::Image* img) { return img && img->sprite() ? img->sprite()->path : std::string(); }
 }  // namespace
 
-bool Memorise(PlayerHand& hand, Memory& seen, double seconds) {
+bool Memorise(Core::PlayHand& hand, Memory& seen, double seconds) {
   seen.clear();
   auto* hint = Hint();
   bool ok = WaitFor(hand, seconds, [&] {
@@ -58,7 +61,7 @@ bool Memorise(PlayerHand& hand, Memory& seen, double seconds) {
   return true;
 }
 
-bool AnswerTargets(PlayerHand& hand, const Memory& seen) {
+bool AnswerTargets(Core::PlayHand& hand, const Memory& seen) {
   auto* hint = Hint();
   auto* mgr = Mgr::GameMgr::Ins;
   const double memorising = mgr ? mgr->curLevelParam.MemoryDuration + 1.0 : 31.0;
@@ -71,21 +74,21 @@ bool AnswerTargets(PlayerHand& hand, const Memory& seen) {
   for (auto& c : Board()->allCard) {
     auto it = seen.find(c->gameObject()->name());
     if (it == seen.end() || it->second != target) continue;
-    hand.tap(c->btnBody->gameObject());
-    hand.wait(0.35);
+    hand.Tap(c->btnBody->gameObject());
+    hand.Wait(0.35);
   }
   return true;
 }
 
-bool AutoPlay(PlayerHand& hand) {
-  hand.wait(0.1);
+bool AutoPlay(Core::PlayHand& hand) {
+  hand.Wait(0.1);
   auto* ui = Mgr::UIMgr::Ins;
   if (!ui || !Board()) return false;
   // The guide: four views tapped through; the fourth tap starts the first bout.
   if (auto* guide = ui->guidePanel.get(); guide && guide->gameObject()->activeSelf())
     for (int i = 0; i < 4; ++i) {
-      hand.tap(guide->gameObject());
-      hand.wait(0.2);
+      hand.Tap(guide->gameObject());
+      hand.Wait(0.2);
     }
   auto* mgr = Mgr::GameMgr::Ins;
   if (!mgr) return false;
@@ -96,7 +99,8 @@ bool AutoPlay(PlayerHand& hand) {
       engine::Log::Error("autoplay: memory bout " + std::to_string(bout) + " could not be played");
       return false;
     }
-    hand.wait(0.9);  // the last find, then the bout's end behind the mask
+    hand.Wait(0.9);  // the last find, then the bout's end behind the mask
+    if (hand.onMove) hand.onMove();
   }
   return true;
 }

@@ -16,10 +16,7 @@ void BattlePanel::OnInit() {
   BasePanel::OnInit();
   if (auto* h = hintView.get()) h->OnInit();
   if (auto* c = cardsMgr.get()) c->OnInit();
-  if (!registered_) {
-    registered_ = true;
-    Core::ZefGL::Sys().RegHandler(Core::EGameLife::OnGameStart, Core::Handler::Of(this, &BattlePanel::OnGameStart));
-  }
+  if (subs_.empty()) subs_.On(Core::Bus::Sys, Core::EGameLife::OnGameStart, this, &BattlePanel::OnGameStart);
   if (auto* mgr = GameMgr::Ins) {
     engine::Ref<BattlePanel> self(this);
     mgr->OnBoutStart.Add([self](int n) { if (auto* p = self.get()) p->OnBoutStart(n); });
@@ -30,11 +27,7 @@ void BattlePanel::OnInit() {
   if (auto* fx = objEffects.get()) fx->SetActive(false);
 }
 
-void BattlePanel::OnDestroy() {
-  if (registered_ && Core::ZefGL::Created())
-    Core::ZefGL::Sys().UnRegHandler(Core::EGameLife::OnGameStart, Core::Handler::Of(this, &BattlePanel::OnGameStart));
-  registered_ = false;
-}
+void BattlePanel::OnDestroy() { subs_.Clear(); }
 
 void BattlePanel::OnGameStart(const Core::Payload& obj) {
   curLevelParam = obj.Get<0, FanPaiGame::Script::Model::LevelParamData>();

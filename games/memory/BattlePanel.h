@@ -2,6 +2,7 @@
 #pragma once
 #include "core/BasePanel.h"
 #include "core/EventSys.h"
+#include "core/Subscriptions.h"
 #include "engine/ui/text.h"
 #include "games/memory/Model/LevelParamData.h"
 
@@ -31,7 +32,7 @@ class BattlePanel : public Core::BasePanel {
 
  private:
   void OnGameStart(const Core::Payload& obj);
-  bool registered_ = false;
+  Core::Subscriptions subs_;
 };
 
 }  // namespace FanPaiGame::Scripts

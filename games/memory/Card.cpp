@@ -68,17 +68,10 @@ void Card::OnInit(const FanPaiGame::Script::Model::LevelParamData& curLevelParam
     Core::ViewExtension::BindEvent(b, [this] { OnBtnBodyClick(); }, false);
     b->SetInteractable(false);
   }
-  if (!registered_) {
-    registered_ = true;
-    Core::ZefGL::Sys().RegHandler(Core::EGameLife::OnUseProp, Core::Handler::Of(this, &Card::OnUseProp));
-  }
+  if (subs_.empty()) subs_.On(Core::Bus::Sys, Core::EGameLife::OnUseProp, this, &Card::OnUseProp);
 }
 
-void Card::OnDestroy() {
-  if (registered_ && Core::ZefGL::Created())
-    Core::ZefGL::Sys().UnRegHandler(Core::EGameLife::OnUseProp, Core::Handler::Of(this, &Card::OnUseProp));
-  registered_ = false;
-}
+void Card::OnDestroy() { subs_.Clear(); }
 
 void Card::RotateToFront(std::function<void(bool)> finishCb) {
   if (CurCardState == CardState::Front || CurCardState == CardState::Rotating) return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/EventSys.h"
+#include "core/Subscriptions.h"
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/ui/image.h"
@@ -63,7 +64,7 @@ class Card : public engine::Component {
  private:
   void OnUseProp(const Core::Payload& tuple);
   void StopShimmer();
-  bool registered_ = false;
+  Core::Subscriptions subs_;
 };
 
 }  // namespace FanPaiGame::Scripts

@@ -22,10 +22,7 @@ engine::SpritePtr IconSprite(int style, int index) {
 }  // namespace
 
 void CardsMgr::OnInit() {
-  if (!registered_) {
-    registered_ = true;
-    Core::ZefGL::Sys().RegHandler(Core::EGameLife::OnGameStart, Core::Handler::Of(this, &CardsMgr::OnGameStart));
-  }
+  if (subs_.empty()) subs_.On(Core::Bus::Sys, Core::EGameLife::OnGameStart, this, &CardsMgr::OnGameStart);
   if (auto* mgr = GameMgr::Ins) {
     engine::Ref<CardsMgr> self(this);
     mgr->OnAnswerRight.Add([self](Card* c) { if (auto* m = self.get()) m->OnAnswerRight(c); });
@@ -35,9 +32,7 @@ void CardsMgr::OnInit() {
 }
 
 void CardsMgr::OnDestroy() {
-  if (registered_ && Core::ZefGL::Created())
-    Core::ZefGL::Sys().UnRegHandler(Core::EGameLife::OnGameStart, Core::Handler::Of(this, &CardsMgr::OnGameStart));
-  registered_ = false;
+  subs_.Clear();
   // Leaving inside the pause after the last find drops its timer: the lobby's mask must not stay up.
   if (maskRaised_ && Core::ZefGL::Created()) SetMask(false);
 }

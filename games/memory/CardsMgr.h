@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/EventSys.h"
+#include "core/Subscriptions.h"
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/ui/canvas.h"
@@ -37,7 +38,7 @@ class CardsMgr : public engine::Component {
  private:
   void OnGameStart(const Core::Payload& obj);
   void SetMask(bool on);
-  bool registered_ = false;
+  Core::Subscriptions subs_;
   bool maskRaised_ = false;  // our input block is up and its timer has not lowered it yet
 };
 

@@ -4,7 +4,8 @@
 #include "core/ZefGL.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "games/memory/HallLink.h"
+#include "core/Ports.h"
+#include "core/SceneMgr.h"
 
 namespace FanPaiGame::Scripts::Mgr {
 
@@ -25,7 +26,11 @@ void GameMgr::Start() {
   const std::string key = std::to_string(CurLevelIndex());
   if (!table.contains("main") || !table["main"].contains(key)) {
     engine::Log::Error(std::string("配置表缺少关卡:") + FanPaiGame::Script::Model::kTableName + " " + key);
-    HallLink::LeaveForMissingLevel();
+    // Checked tables cover every level the lobby offers; if one is missing anyway, go back as the
+    // bar's return would instead of leaving the player over an empty board.
+    Core::Lobby::CloseBar();
+    Core::ZefGL::AdsMgr().HideBanner();
+    if (Core::SceneMgr::Ins) Core::SceneMgr::Ins->LoadHall();
     return;
   }
   curLevelParam = table["main"][key].get<FanPaiGame::Script::Model::LevelParamData>();

@@ -18,10 +18,9 @@ void GuidePanel::OnOpen() {
     bound_ = true;
     Core::ViewExtension::BindEvent(gameObject(), [this] { OnBodyClick(); }, false);
   }
-  if (registered_) return;
-  registered_ = true;
-  Core::ZefGL::Sys().RegHandler(Core::EGuide::OnOneStepStart, Core::Handler::Of(this, &GuidePanel::OnOneStepStart));
-  Core::ZefGL::Sys().RegHandler(Core::EGuide::GuideFinished, Core::Handler::Of(this, &GuidePanel::GuideFinished));
+  if (!subs_.empty()) return;
+  subs_.On(Core::Bus::Sys, Core::EGuide::OnOneStepStart, this, &GuidePanel::OnOneStepStart);
+  subs_.On(Core::Bus::Sys, Core::EGuide::GuideFinished, this, &GuidePanel::GuideFinished);
 }
 
 void GuidePanel::OnOneStepStart(const Core::Payload& obj) {
@@ -47,13 +46,6 @@ void GuidePanel::OnBodyClick() {
 
 void GuidePanel::GuideFinished(const Core::Payload&) { OnClose(); }
 
-void GuidePanel::Unregister() {
-  if (!registered_ || !Core::ZefGL::Created()) return;
-  registered_ = false;
-  Core::ZefGL::Sys().UnRegHandler(Core::EGuide::OnOneStepStart, Core::Handler::Of(this, &GuidePanel::OnOneStepStart));
-  Core::ZefGL::Sys().UnRegHandler(Core::EGuide::GuideFinished, Core::Handler::Of(this, &GuidePanel::GuideFinished));
-}
-
-void GuidePanel::OnDisable() { Unregister(); }
+void GuidePanel::OnDisable() { subs_.Clear(); }
 
 }  // namespace FanPaiGame::Scripts

@@ -5,6 +5,7 @@
 
 #include "core/BasePanel.h"
 #include "core/EventSys.h"
+#include "core/Subscriptions.h"
 
 namespace FanPaiGame::Scripts {
 
@@ -26,8 +27,7 @@ class GuidePanel : public Core::BasePanel {
  private:
   void OnOneStepStart(const Core::Payload& obj);
   void GuideFinished(const Core::Payload& obj);
-  void Unregister();
-  bool registered_ = false;
+  Core::Subscriptions subs_;
   bool bound_ = false;
 };
 

@@ -12,10 +12,7 @@ namespace FanPaiGame::Scripts {
 using Mgr::GameMgr;
 
 void HintView::OnInit() {
-  if (!registered_) {
-    registered_ = true;
-    Core::ZefGL::Sys().RegHandler(Core::EGameLife::OnGameStart, Core::Handler::Of(this, &HintView::OnGameStart));
-  }
+  if (subs_.empty()) subs_.On(Core::Bus::Sys, Core::EGameLife::OnGameStart, this, &HintView::OnGameStart);
   if (auto* mgr = GameMgr::Ins) {
     engine::Ref<HintView> self(this);
     mgr->OnBoutStart.Add([self](int n) { if (auto* h = self.get()) h->OnBoutStart(n); });
@@ -27,9 +24,7 @@ void HintView::OnInit() {
 }
 
 void HintView::OnDestroy() {
-  if (registered_ && Core::ZefGL::Created())
-    Core::ZefGL::Sys().UnRegHandler(Core::EGameLife::OnGameStart, Core::Handler::Of(this, &HintView::OnGameStart));
-  registered_ = false;
+  subs_.Clear();
   engine::DOTween::Kill(this);
 }
 

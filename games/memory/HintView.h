@@ -1,6 +1,7 @@
 // The hint view: the memorising banner with its timer, then the bout's target picture.
 #pragma once
 #include "core/EventSys.h"
+#include "core/Subscriptions.h"
 #include "engine/component.h"
 #include "engine/object.h"
 #include "engine/ui/image.h"
@@ -39,7 +40,7 @@ class HintView : public engine::Component {
  private:
   void OnGameStart(const Core::Payload& obj);
   void SetSlider(float v);
-  bool registered_ = false;
+  Core::Subscriptions subs_;
 };
 
 }  // namespace FanPaiGame::Scripts

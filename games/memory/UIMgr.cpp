@@ -2,7 +2,7 @@
 
 #include "games/memory/BattlePanel.h"
 #include "games/memory/GuidePanel.h"
-#include "games/memory/HallLink.h"
+#include "core/Ports.h"
 
 namespace FanPaiGame::Scripts::Mgr {
 
@@ -12,7 +12,7 @@ void UIMgr::OnInit() {
   Ins = this;
   if (auto* p = battlePanel.get()) p->OnInit();
   if (auto* p = guidePanel.get()) p->OnInit();
-  HallLink::OpenButtonBar();
+  Core::Lobby::OpenBar();
   if (auto* p = battlePanel.get()) p->OnOpen();
 }
 

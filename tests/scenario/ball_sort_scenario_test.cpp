@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/ZefGL.h"
 #include "engine/log.h"
@@ -79,7 +80,14 @@ TEST_F(BallSortScenario, EveryShippedLevelIsWonFromTheLobbyByTheSolversMoves) {
     // A player who has already won every other game of the first fifteen stages.
     app::GameApp game(opt_);
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (int id = 1; id <= 15; ++id) list.push_back({{"StageID", id}, {"isFinish", id < 15}, {"finishedGame", nlohmann::json::array()}});
+    std::ifstream in(std::string(MINDLOFT_SOURCE_DIR) + "/assets/GameConfig/StageContentConfig.json");
+    const auto content = nlohmann::json::parse(in);
+    for (int id = 1; id <= 15; ++id) {
+      nlohmann::json others = nlohmann::json::array();
+      for (auto& g : content[std::to_string(id)]["AllTrain"])
+        if (g != "ShiGuan") others.push_back(g);
+      list.push_back({{"StageID", id}, {"isFinish", id < 15}, {"finishedGame", others}});
+    }
     engine::SettingsStore::Current().SetString("AllStageProgressData", list.dump());
     engine::SettingsStore::Current().SetInt("NoobGuide_Hall", 0);
   }

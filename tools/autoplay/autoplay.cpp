@@ -6,7 +6,6 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui/ui_system.h"
-#include "games/ball_sort/UIMgr.h"
 #include "lobby/Card/GameCard.h"
 #include "lobby/Card/StageCard.h"
 #include "lobby/Mgr/UIMgr.h"
@@ -57,7 +56,9 @@ void AutoPlayer::PassLobbyGuide() {
 
 bool AutoPlayer::EnterNextLevel(int* stage) {
   for (auto* card : AllActive<Hall::Scripts::GameCard>(game_.world())) {
-    if (card->sceneName != "ShiGuan" || card->IsPassed() || !card->btnBody) continue;
+    // Every game that has a player of its own is played; the others are left to the player.
+    const Core::GameDesc* game = Core::GameCatalog::Find(card->sceneName);
+    if (!game || !game->autoPlay || !game->Playable() || card->IsPassed() || !card->btnBody) continue;
     auto* go = card->btnBody->gameObject();
     if (!engine::UISystem::IsVisible(*go)) continue;
     auto b = engine::UISystem::ScreenBounds(*go);
@@ -66,9 +67,10 @@ bool AutoPlayer::EnterNextLevel(int* stage) {
     auto hits = game_.ui().RaycastAll(engine::UISystem::ScreenToCanvas({b.x + b.w / 2, b.y + b.h / 2}));
     if (hits.empty() || !hits.front().gameObject->IsChildOf(card->gameObject())) continue;
     *stage = card->stageID;
+    lastScene = card->sceneName;
     Tap(go);
     Wait(0.2);
-    return ShiGuanGame::Scripts::UIMgr::Ins != nullptr;
+    return game_.world().activeScene() == lastScene;
   }
   return false;
 }
@@ -85,7 +87,7 @@ bool AutoPlayer::TryUnlock() {
 }
 
 bool AutoPlayer::WinLevel() {
-  const Core::GameDesc* game = Core::GameCatalog::Find("ShiGuan");
+  const Core::GameDesc* game = Core::GameCatalog::Find(lastScene);
   if (!game || !game->autoPlay) return false;
   int n = 0;
   hand_.onMove = [this, &n] {

@@ -1,5 +1,6 @@
-// Plays the game like a careful player: enters ball-sort levels from the lobby, wins them with the
-// solver's moves through taps on the tubes, returns, opens stages when it can.
+// Plays the game like a careful player: enters the levels of every game that has an autoplayer
+// (GameDesc::autoPlay) from the lobby, wins them through that game's taps, returns, opens stages
+// when it can.
 #pragma once
 #include <functional>
 #include <string>
@@ -13,8 +14,8 @@ class AutoPlayer {
  public:
   explicit AutoPlayer(app::GameApp& game) : game_(game), hand_(game.world(), game.ui()) {}
 
-  // Plays until `levels` ball-sort wins (or nothing is left to play). onWin runs once a win is in the
-  // store, with the stage id.
+  // Plays until `levels` wins (or nothing is left to play). onWin runs once a win is in the store,
+  // with the stage id; `lastScene` names the game won.
   int Play(int levels, const std::function<void(int stage)>& onWin = nullptr);
 
   // Steps frames until the lobby's touch mask is down (or the time runs out); false on time-out.
@@ -22,11 +23,14 @@ class AutoPlayer {
   void Tap(engine::GameObject* go);
   bool MaskUp() const;
   void PassLobbyGuide();
-  // Taps the first ball-sort card not yet won that is in view; true once its level is loaded.
+  // Taps the first card not yet won, of a game with an autoplayer, that is in view; true once its
+  // level is loaded.
   bool EnterNextLevel(int* stage);
   void Wait(double s);
   // Called after every move of a level, with its number from 0 (screenshots, probes).
   std::function<void(int move)> onMove;
+  // The game of the level entered last ("ShiGuan", "FanPai", ...).
+  std::string lastScene;
 
  private:
   bool WinLevel();

@@ -1,9 +1,11 @@
-// autoplay: boots the game headless in a data folder and wins ball-sort levels, printing "WIN <stage>"
-// once each win is stored; --check boots, verifies the stored progress and prints it.
+// autoplay: boots the game headless in a data folder and wins the levels of every game that has an
+// autoplayer, printing "WIN <stage> <scene>" once each win is stored; --check boots, verifies the
+// stored progress and prints it.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/GameDesc.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
 #include "engine/log.h"
@@ -17,7 +19,9 @@ int main(int argc, char** argv) {
   int levels = 1000;
   bool check = false;
   bool prepare = false;
-  int expectWins = -1;  // with --expect-wins N: fail unless exactly N levels are won  // a player who has won every other game: all ball-sort levels reachable
+  int expectWins = -1;  // with --expect-wins N: fail unless exactly N levels are won
+  // --prepare: a player who has won every game that has no autoplayer, so that all the levels of
+  // the played games are reachable
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--data-dir" && i + 1 < argc) opt.dataDir = argv[++i];
@@ -45,7 +49,8 @@ int main(int argc, char** argv) {
         e["isFinish"] = id < open;
         e["finishedGame"] = nlohmann::ordered_json::array();
         for (auto& g : content[std::to_string(id)]["AllTrain"])
-          if (g != "ShiGuan") e["finishedGame"].push_back(g.get<std::string>());
+          if (const Core::GameDesc* d = Core::GameCatalog::Find(g.get<std::string>()); !d || !d->autoPlay)
+            e["finishedGame"].push_back(g.get<std::string>());
         list.push_back(e);
       }
       engine::SettingsStore::Current().SetString("AllStageProgressData", list.dump());
@@ -65,8 +70,8 @@ int main(int argc, char** argv) {
       return errors.empty() ? 0 : 1;
     }
     tools::AutoPlayer player(game);
-    int wins = player.Play(levels, [](int stage) {
-      std::printf("WIN %d\n", stage);
+    int wins = player.Play(levels, [&player](int stage) {
+      std::printf("WIN %d %s\n", stage, player.lastScene.c_str());
       std::fflush(stdout);
     });
     std::printf("DONE %d\n", wins);

@@ -1,4 +1,4 @@
-// kill_test: wins ball-sort levels in a child process and kills it (SIGKILL) at random moments;
+// kill_test: wins levels (of every game with an autoplayer) in a child process and kills it (SIGKILL) at random moments;
 // after every kill the next launch must start, the stored progress must parse and keep its rules,
 // and every win the child reported as stored must still be there.
 #include <poll.h>
@@ -18,6 +18,9 @@
 #include <nlohmann/json.hpp>
 
 namespace {
+// The levels the played games hold in the opened stages: ball sort 14, memory cards 10.
+constexpr size_t kPlayableLevels = 24;
+
 struct Run {
   std::string out;
   int status = 0;
@@ -83,11 +86,11 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(dir);
   std::mt19937_64 rng(seed);
   std::uniform_real_distribution<double> when(0.2, 3.0);
-  std::set<int> won;  // stages whose ball-sort win the child reported as stored
+  std::set<std::pair<int, std::string>> won;  // (stage, game) wins the child reported as stored
   Launch({"--data-dir", dir.string(), "--prepare"}, -1);
   int failures = 0, kills = 0;
   for (int round = 0; round < rounds; ++round) {
-    if (won.size() >= 14) {  // every level won: start over so that kills keep landing in play
+    if (won.size() >= kPlayableLevels) {  // every level won: start over so that kills keep landing in play
       std::filesystem::remove_all(dir);
       Launch({"--data-dir", dir.string(), "--prepare"}, -1);
       won.clear();
@@ -95,8 +98,14 @@ int main(int argc, char** argv) {
     double t = when(rng);
     Run run = Launch({"--data-dir", dir.string(), "--seed", std::to_string(seed + round)}, t);
     kills += run.killed;
-    for (size_t pos = 0; (pos = run.out.find("WIN ", pos)) != std::string::npos; pos += 4)
-      won.insert(std::stoi(run.out.substr(pos + 4)));
+    for (size_t pos = 0; (pos = run.out.find("WIN ", pos)) != std::string::npos; pos += 4) {
+      const size_t end = run.out.find('\n', pos);
+      if (end == std::string::npos) break;  // killed in the middle of the line
+      char scene[64] = {};
+      int stage = 0;
+      if (std::sscanf(run.out.substr(pos + 4, end - pos - 4).c_str(), "%d %63s", &stage, scene) == 2)
+        won.insert({stage, scene});
+    }
     Run check = Launch({"--data-dir", dir.string(), "--check"}, -1);
     bool ok = WIFEXITED(check.status) && WEXITSTATUS(check.status) == 0;
     std::map<int, std::set<std::string>> stored;
@@ -111,9 +120,9 @@ int main(int argc, char** argv) {
     } else {
       ok = false;
     }
-    for (int s : won)
-      if (!stored[s].count("ShiGuan")) {
-        std::printf("round %d: the win of stage %d was lost\n", round, s);
+    for (const auto& [s, scene] : won)
+      if (!stored[s].count(scene)) {
+        std::printf("round %d: the %s win of stage %d was lost\n", round, scene.c_str(), s);
         ok = false;
       }
     std::printf("round %d: killed after %.2f s, %zu wins so far, restart %s\n", round, t, won.size(), ok ? "ok" : "FAILED");

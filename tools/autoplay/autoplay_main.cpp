@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   bool check = false;
   bool prepare = false;
   int expectWins = -1;  // with --expect-wins N: fail unless exactly N levels are won
+  bool expectAll = false;  // --expect-all: every level of the played games in the opened stages
   // --prepare: a player who has won every game that has no autoplayer, so that all the levels of
   // the played games are reachable
   for (int i = 1; i < argc; ++i) {
@@ -30,19 +31,26 @@ int main(int argc, char** argv) {
     else if (a == "--check") check = true;
     else if (a == "--prepare") prepare = true;
     else if (a == "--expect-wins" && i + 1 < argc) expectWins = std::stoi(argv[++i]);
+    else if (a == "--expect-all") expectAll = true;
     else {
-      std::fprintf(stderr, "usage: autoplay --data-dir DIR [--levels N] [--seed N] [--check]\n");
+      std::fprintf(stderr, "usage: autoplay --data-dir DIR [--levels N] [--seed N] [--check] [--prepare] [--expect-wins N | --expect-all]\n");
       return 2;
     }
   }
   engine::Log::SetEcho(false);
   try {
     app::GameApp game(opt);
+    auto content = nlohmann::json::parse(
+        Core::ZefGL::ResMgr().Load<Core::TextAsset>("GameConfig/StageContentConfig.json")->text);
+    // All stages but the teaser open; the levels there of the games that have an autoplayer.
+    const int open = static_cast<int>(content.size()) - 1;
+    int playable = 0;
+    for (int id = 1; id <= open; ++id)
+      for (auto& g : content[std::to_string(id)]["AllTrain"])
+        if (const Core::GameDesc* d = Core::GameCatalog::Find(g.get<std::string>()); d && d->autoPlay) ++playable;
+    if (expectAll) expectWins = playable;
     if (prepare) {
-      auto content = nlohmann::json::parse(
-          Core::ZefGL::ResMgr().Load<Core::TextAsset>("GameConfig/StageContentConfig.json")->text);
       nlohmann::ordered_json list = nlohmann::ordered_json::array();
-      int open = static_cast<int>(content.size()) - 1;
       for (int id = 1; id <= open; ++id) {
         nlohmann::ordered_json e;
         e["StageID"] = id;
@@ -55,15 +63,13 @@ int main(int argc, char** argv) {
       }
       engine::SettingsStore::Current().SetString("AllStageProgressData", list.dump());
       engine::SettingsStore::Current().SetInt("NoobGuide_Hall", 0);
-      std::printf("PREPARED %d stages\n", open);
+      std::printf("PREPARED %d stages %d levels\n", open, playable);
       return 0;
     }
     game.Boot();
     game.world().Frames(30);
     std::string stored = engine::SettingsStore::Current().GetString("AllStageProgressData", "");
     if (check) {
-      auto content = nlohmann::json::parse(
-          Core::ZefGL::ResMgr().Load<Core::TextAsset>("GameConfig/StageContentConfig.json")->text);
       auto errors = tools::CheckStageProgress(stored, static_cast<int>(content.size()));
       for (auto& e : errors) std::printf("ERROR %s\n", e.c_str());
       std::printf("PROGRESS %s\n", stored.empty() ? "[]" : stored.c_str());

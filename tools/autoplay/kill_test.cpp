@@ -18,9 +18,6 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-// The levels the played games hold in the opened stages: ball sort 14, memory cards 10.
-constexpr size_t kPlayableLevels = 24;
-
 struct Run {
   std::string out;
   int status = 0;
@@ -87,10 +84,22 @@ int main(int argc, char** argv) {
   std::mt19937_64 rng(seed);
   std::uniform_real_distribution<double> when(0.2, 3.0);
   std::set<std::pair<int, std::string>> won;  // (stage, game) wins the child reported as stored
-  Launch({"--data-dir", dir.string(), "--prepare"}, -1);
+  // The levels the played games hold in the opened stages, as the preparation counts them.
+  size_t playableLevels = 0;
+  {
+    Run prep = Launch({"--data-dir", dir.string(), "--prepare"}, -1);
+    int stages = 0, levels = 0;
+    if (auto at = prep.out.find("PREPARED "); at != std::string::npos &&
+        std::sscanf(prep.out.c_str() + at, "PREPARED %d stages %d levels", &stages, &levels) == 2)
+      playableLevels = static_cast<size_t>(levels);
+    if (playableLevels == 0) {
+      std::printf("kill test: the preparation reported no playable level\n%s", prep.out.c_str());
+      return 1;
+    }
+  }
   int failures = 0, kills = 0;
   for (int round = 0; round < rounds; ++round) {
-    if (won.size() >= kPlayableLevels) {  // every level won: start over so that kills keep landing in play
+    if (won.size() >= playableLevels) {  // every level won: start over so that kills keep landing in play
       std::filesystem::remove_all(dir);
       Launch({"--data-dir", dir.string(), "--prepare"}, -1);
       won.clear();

@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include "core/GameDesc.h"
+#include "games/registry.h"
 #include "lobby/HallScene.h"
 
 namespace app {
@@ -9,6 +10,7 @@ void RegisterScenes(engine::World& world) {
   RegisterHallScenes(world);
   for (const Core::GameDesc& game : Core::GameCatalog::All())
     if (game.registerScene) game.registerScene(world);
+  Games::RegisterStandaloneScenes(world);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "games/jigsaw/Model/LevelParamData.h"
 #include "games/maze/Game.h"
 #include "games/memory/Game.h"
+#include "games/tangram/TangramScene.h"
 
 namespace Games {
 namespace {
@@ -40,5 +41,7 @@ std::vector<Core::GameDesc> All() {
 void Register() {
   for (Core::GameDesc& g : All()) Core::GameCatalog::Add(std::move(g));
 }
+
+void RegisterStandaloneScenes(engine::World& world) { TangramDemo::Scripts::RegisterTangramScene(world); }
 
 }  // namespace Games

@@ -13,4 +13,7 @@ std::vector<Core::GameDesc> All();
 // Puts every game into Core::GameCatalog; calling it again changes nothing.
 void Register();
 
+// Scenes of games the lobby does not open (no table, no stage): reached with --scene.
+void RegisterStandaloneScenes(engine::World& world);
+
 }  // namespace Games

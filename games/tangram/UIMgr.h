@@ -1,0 +1,28 @@
+// The tangram board's interface root: its one panel and the canvas reference resolution.
+#pragma once
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+class Canvas;
+}
+
+namespace TangramDemo::Scripts {
+
+class BattlePanel;
+
+class UIMgr : public engine::Component {
+ public:
+  static UIMgr* Ins;
+  engine::Ref<BattlePanel> battlePanel;
+  engine::Ref<engine::Canvas> canvasScaler;
+  engine::Vec2 ReferenceResolution() const;
+
+  void OnInit();
+
+ protected:
+  void OnDestroy() override;
+};
+
+}  // namespace TangramDemo::Scripts

@@ -6,7 +6,6 @@
 
 #include "core/GameMainConfigData.h"
 #include "core/GameDesc.h"
-#include "lobby/Model/StageContentParamData.h"
 
 namespace Core {
 
@@ -165,8 +164,20 @@ std::string SceneNameOfTable(std::string_view tableName) {
   return game ? game->sceneName : std::string();
 }
 
+namespace {
+std::map<std::string, TableCheck>& RegisteredChecks() {
+  static std::map<std::string, TableCheck> checks;
+  return checks;
+}
+}  // namespace
+
+void RegisterTableCheck(const std::string& tableName, TableCheck check) {
+  RegisteredChecks()[tableName] = std::move(check);
+}
+
 std::vector<std::string> ConfigTableNames() {
-  std::vector<std::string> names = {"GameMainConfig", "StageContentConfig"};
+  std::vector<std::string> names = {"GameMainConfig"};
+  for (const auto& [name, check] : RegisteredChecks()) names.push_back(name);
   for (const GameDesc& g : GameCatalog::All())
     if (!g.tableName.empty()) names.push_back(g.tableName);
   std::sort(names.begin(), names.end());
@@ -176,11 +187,17 @@ std::vector<std::string> ConfigTableNames() {
 
 std::vector<ContentLevel> LevelsOfGame(const nlohmann::json& stageContentRoot, std::string_view sceneName) {
   std::vector<ContentLevel> levels;
-  const auto stages = ToRecordMap<Hall::Scripts::Model::StageContentParamData>(stageContentRoot);
+  // Stages in id order; the content has been checked, so every key and AllTrain reads.
+  std::map<int32_t, std::vector<std::string>> stages;
+  for (const auto& [key, record] : stageContentRoot.items()) {
+    const std::optional<int32_t> id = ParseRecordKey(key);
+    std::vector<std::string> games;
+    std::string error;
+    if (id && record.is_object() && TryReadField(record, "AllTrain", games, error)) stages[*id] = std::move(games);
+  }
   int32_t level = 0;
-  for (const auto& [stageID, stage] : stages) {
-    if (std::find(stage.AllTrain.begin(), stage.AllTrain.end(), sceneName) != stage.AllTrain.end())
-      levels.push_back({stageID, ++level});
+  for (const auto& [stageID, games] : stages) {
+    if (std::find(games.begin(), games.end(), sceneName) != games.end()) levels.push_back({stageID, ++level});
   }
   return levels;
 }
@@ -189,7 +206,8 @@ std::vector<std::string> CheckConfigTable(const std::string& tableName, const nl
   if (tableName == "GameMainConfig") return CheckGameMainConfig(root);
   if (const GameDesc* game = GameCatalog::FindByTable(tableName); game && game->checkTable)
     return game->checkTable(root);
-  if (tableName == "StageContentConfig") return Hall::Scripts::Model::CheckStageContent(root);
+  if (const auto it = RegisteredChecks().find(tableName); it != RegisteredChecks().end() && it->second)
+    return it->second(root);
   return {"unknown configuration table \"" + tableName + "\""};
 }
 
@@ -197,7 +215,7 @@ std::vector<std::string> CheckLevelCoverage(const nlohmann::json& stageContentRo
                                             const nlohmann::json& tableRoot) {
   const std::string scene = SceneNameOfTable(tableName);
   if (scene.empty()) return {tableName + ": not a game level table, so it has no levels to cover"};
-  std::vector<std::string> errors = Hall::Scripts::Model::CheckStageContent(stageContentRoot);
+  std::vector<std::string> errors = CheckConfigTable(kStageContentTable, stageContentRoot);
   if (!errors.empty()) {
     errors.insert(errors.begin(), "StageContentConfig is broken, so the levels of " + tableName + " are unknown:");
     return errors;

@@ -14,8 +14,15 @@
 namespace Core {
 
 // Every table name, in the order the configuration manager fetches them (by name): the framework's
-// own tables and the level table of every game in the catalogue.
+// own table, the tables registered below and the level table of every game in the catalogue.
 std::vector<std::string> ConfigTableNames();
+
+using TableCheck = std::function<std::vector<std::string>(const nlohmann::json&)>;
+// A table owned above the framework (the lobby's stage content) with its check; registered at start-up.
+void RegisterTableCheck(const std::string& tableName, TableCheck check);
+
+// The stage content's name: the table every level index follows from.
+inline constexpr const char* kStageContentTable = "StageContentConfig";
 
 // Checks a whole table of the given name; one readable line per problem, empty when the table is sound.
 // An unknown name is itself reported as a problem. Game tables are checked by their game's description.

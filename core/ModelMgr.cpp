@@ -2,15 +2,21 @@
 #include "core/ModelMgr.h"
 
 #include "core/UserModel.h"
-#include "lobby/Model/GameModel.h"
-#include "lobby/Model/HallModel.h"
 
 namespace Core {
 
+namespace {
+std::vector<ModelMgr::ModelFactory>& Factories() {
+  static std::vector<ModelMgr::ModelFactory> factories;
+  return factories;
+}
+}  // namespace
+
+void ModelMgr::SetModelFactories(std::vector<ModelFactory> factories) { Factories() = std::move(factories); }
+
 void ModelMgr::OnInit() {
   allModels.push_back(std::make_unique<UserModel>());
-  allModels.push_back(std::make_unique<Hall::Scripts::Model::HallModel>());
-  allModels.push_back(std::make_unique<Hall::Scripts::Model::GameModel>());
+  for (const ModelFactory& make : Factories()) allModels.push_back(make());
   for (auto& model : allModels) model->OnInit();
 }
 

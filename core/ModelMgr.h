@@ -1,5 +1,6 @@
 // Owner of the player-record models, created and initialised once at start-up.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,7 +10,12 @@ namespace Core {
 
 class ModelMgr {
  public:
-  // Creates UserModel, HallModel and GameModel, then initialises them in that order.
+  using ModelFactory = std::function<std::unique_ptr<BaseModel>()>;
+  // The models of the layers above (the lobby's HallModel and GameModel), made after UserModel in the
+  // order given. Installed once at start-up; kept across registry resets.
+  static void SetModelFactories(std::vector<ModelFactory> factories);
+
+  // Creates UserModel and then the installed models, then initialises them in that order.
   void OnInit();
   const std::vector<std::unique_ptr<BaseModel>>& models() const { return allModels; }
 

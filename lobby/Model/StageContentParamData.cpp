@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/ConfigCheck.h"
+#include "core/GameDesc.h"
 
 namespace Hall::Scripts::Model {
 
@@ -16,8 +17,13 @@ constexpr auto Fields = [](auto& d, auto&& visit) {
   visit("AllTrain", d.AllTrain);
 };
 
-bool IsGameName(const std::string& name) {
-  return std::find(kStageGameNames.begin(), kStageGameNames.end(), name) != kStageGameNames.end();
+// The games a stage may hold: every game of the catalogue.
+bool IsGameName(const std::string& name) { return Core::GameCatalog::Find(name) != nullptr; }
+
+std::string GameNameList() {
+  std::string list;
+  for (const Core::GameDesc& g : Core::GameCatalog::All()) list += (list.empty() ? "" : ", ") + g.sceneName;
+  return list;
 }
 
 }  // namespace
@@ -41,13 +47,14 @@ std::vector<std::string> CheckStageContent(const nlohmann::json& tableRoot) {
         if (!row.TypesOk()) return;
         if (d.StageID != key) row.Add("StageID " + std::to_string(d.StageID) + " differs from its key");
         const auto games = static_cast<int32_t>(d.AllTrain.size());
-        if (games < 1 || games > static_cast<int32_t>(kStageGameNames.size()))
+        const auto gameCount = Core::GameCatalog::All().size();
+        if (games < 1 || games > static_cast<int32_t>(gameCount))
           row.Add("AllTrain holds " + std::to_string(games) + " games, a stage holds 1 to " +
-                  std::to_string(kStageGameNames.size()));
+                  std::to_string(gameCount));
         std::set<std::string> seen;
         for (const std::string& name : d.AllTrain) {
           if (!IsGameName(name))
-            row.Add("AllTrain names \"" + name + "\", which is not a game (ShiGuan, FanPai, Emoji, Puzzle, Labyrinth)");
+            row.Add("AllTrain names \"" + name + "\", which is not a game (" + GameNameList() + ")");
           else if (!seen.insert(name).second)
             row.Add("AllTrain names \"" + name + "\" twice");
         }

@@ -19,13 +19,10 @@ void from_json(const nlohmann::json& j, StageContentParamData& data);
 void to_json(nlohmann::json& j, const StageContentParamData& data);
 
 inline constexpr const char* kStageContentTableName = "StageContentConfig";
-// The games a stage may hold: the scenes that have a display name in the lobby.
-inline constexpr std::array<std::string_view, 5> kStageGameNames = {"ShiGuan", "FanPai", "Emoji", "Puzzle",
-                                                                    "Labyrinth"};
 inline constexpr int32_t kMinStageCount = 2;  // at least one playable stage before the teaser
 
 // Checks everything the lobby relies on: stages 1..N without gaps, N >= 2, StageID equal to its key,
-// 1..5 games per stage from the five scene names with no repeat, 1 <= TaskCount <= the stage's games.
+// 1..N games per stage from the N games of the catalogue with no repeat, 1 <= TaskCount <= the stage's games.
 std::vector<std::string> CheckStageContent(const nlohmann::json& tableRoot);
 
 }  // namespace Hall::Scripts::Model

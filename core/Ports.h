@@ -59,6 +59,8 @@ class AdsPort {
   virtual void SetAdjustEvent(const std::string& eventToken) {}
   virtual void ShowBanner() {}
   virtual void HideBanner() {}
+  // Places the SDK's bridge object in the first scene (it keeps itself alive across scene changes).
+  virtual void EnsureBridge() {}
   // The device's vibration, for the given milliseconds.
   virtual void Vibrate(int millisecond) {}
 };

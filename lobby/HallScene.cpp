@@ -6,6 +6,7 @@
 
 #include "core/BasePanel.h"
 #include "core/SceneMgr.h"
+#include "core/ZefGL.h"
 #include "engine/ui/build.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/skeleton_animation.h"
 #include "engine/ui/text.h"
 #include "engine/world.h"
-#include "sdk/ZefSDK/AdsManager.h"
 #include "lobby/Card/ForeShowCard.h"
 #include "lobby/Card/GameCard.h"
 #include "lobby/Card/StageCard.h"
@@ -403,7 +403,7 @@ void BuildHall() {
   engine::World& world = engine::World::Current();
   if (GameObject* existing = world.FindRoot("Main"); existing && existing->GetComponent<Main>()) return;
   // The ad SDK's bridge: placed in the first scene, it keeps itself alive across scene changes.
-  if (!ZefSDK::AdsManager::instance) GameObject::Create("AdsManager")->AddComponent<ZefSDK::AdsManager>();
+  Core::ZefGL::AdsMgr().EnsureBridge();
   auto* root = GameObject::Create("Main");
   root->AddComponent<engine::Canvas>()->sortingOrder = kLobbySortingOrder;
   root->AddComponent<Core::SceneMgr>();

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/Settings.h"
 #include "core/ZefGL.h"
+#include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/store.h"
 #include "sdk/ZefSDK/AdsManager.h"
@@ -16,6 +17,10 @@ namespace Core {
 AdsMgr& AdsMgr::Current() { return dynamic_cast<AdsMgr&>(ZefGL::AdsMgr()); }
 
 void AdsMgr::Vibrate(int millisecond) { ZefSDK::CommonUtils::Vibrator(millisecond); }
+
+void AdsMgr::EnsureBridge() {
+  if (!ZefSDK::AdsManager::instance) engine::GameObject::Create("AdsManager")->AddComponent<ZefSDK::AdsManager>();
+}
 
 void AdsMgr::Install() {
   ZefGL::SetAdsFactory([] { return std::make_unique<AdsMgr>(); });

@@ -30,6 +30,7 @@ class AdsMgr : public AdsPort {
   void ShowBanner() override {}
   void HideBanner() override {}
   void Vibrate(int millisecond) override;
+  void EnsureBridge() override;
 
   // The registry's instance (installed by Install at start-up).
   static AdsMgr& Current();

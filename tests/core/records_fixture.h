@@ -54,7 +54,12 @@ inline Core::Clock::TimePoint LocalTime(int y, int mo, int d, int h = 12, int mi
   return Core::Clock::FromLocal({y, mo, d, h, mi, s});
 }
 
-struct Records : Framework {
+// As the game's start-up does, also where only the SDK is linked: before the registry is made.
+struct SdkInstalled {
+  SdkInstalled() { Core::AdsMgr::Install(); }
+};
+
+struct Records : SdkInstalled, Framework {
   Records() {
     engine::DataFolder::SetOverride(RecordsDataDir::Path());
     RecordsDataDir::Clear();

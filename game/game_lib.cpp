@@ -1,1 +1,0 @@
-// Anchors the game library so it links even while a subsystem directory is empty.

@@ -53,6 +53,7 @@ GameApp::GameApp(const Options& options) : options_(options) {
   }
   // Headless frames draw nothing unless asked (a screenshot): a fixed-clock run then costs only the logic.
   world2d_->SetRenderer(renderer_.get());
+  world2d_->drawScreenCameras = !options_.headless;
   if (!options_.headless) ui_->SetRenderer(renderer_.get());
   // What arrives from other threads and the device is handed over once per frame.
   world_->AddPhaseHook(engine::World::Phase::Services, [] {

@@ -86,7 +86,7 @@ void WorldRenderer::OnRender() {
   if (!renderer_) return;
   RenderTextureCameras(*renderer_);
   const bool interfaceOwnsScreen = UISystem::HasCurrent() && UISystem::Current().renderer() == renderer_;
-  if (!interfaceOwnsScreen) DrawScreenCameras(*renderer_);
+  if (!interfaceOwnsScreen && drawScreenCameras) DrawScreenCameras(*renderer_);
 }
 
 }  // namespace engine

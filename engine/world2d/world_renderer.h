@@ -25,6 +25,9 @@ class WorldRenderer {
   static bool HasCurrent();
 
   void SetRenderer(gfx::Renderer* r) { renderer_ = r; }
+  // Whether the render phase draws the screen cameras when no interface owns the screen. A headless
+  // run turns it off: its frames draw only when a screenshot asks the interface to render.
+  bool drawScreenCameras = true;
   gfx::Renderer* renderer() const { return renderer_; }
   // For offscreen renders: the output renderer, else a private headless one made on first use.
   gfx::Renderer& OffscreenRenderer();

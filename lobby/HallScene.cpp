@@ -196,7 +196,8 @@ GameObject* MakeStageCard(GameObject* parent) {
   auto* coverTag = ui::Rect("titleTag", skin, {0, 226}, {360, 96});
   Picture(coverTag, HallPic("Hall_TitleTag"));
   cover->txtTitle = Label(coverTag, "txtTitle", {0, 4}, {340, 80}, "", 46, Art::White, true);
-  Label(skin, "txtLockTip", {0, -84}, {700, 50}, "完成上一阶段即可解锁", 30, Art::LavenderDark, true);
+  cover->txtLockTip = Label(skin, "txtLockTip", {0, -84}, {700, 50}, StageCardLockSkin::kLockTip, 30,
+                            Art::LavenderDark, true);
   auto* lockGo = ui::Rect("lockAnimation", skin, {0, -196}, {176, 176});
   auto* lock = lockGo->AddComponent<engine::SkeletonAnimation>();
   lock->SetStyle(engine::SkeletonStyle::Lock);

@@ -296,7 +296,10 @@ void RecyclingList::AfterCountChange(float oldHeight, bool freezeEndEdge, bool k
     smooth_.from += delta;
   }
   if (!keepVelocity) velocity_ = 0;
-  if (!dragging_) o = Clamp(o, 0, maxScrollOffset());
+  // A frozen end edge may leave the view past the content's end while the content is still shorter
+  // than the viewport; clamping there would jump what is on screen by the inserted height. The
+  // list's own spring (or the scroll that follows) brings it back smoothly instead.
+  if (!dragging_) o = freezeEndEdge ? std::max(o, 0.f) : Clamp(o, 0, maxScrollOffset());
   ApplyOffset(o);
 }
 

@@ -33,6 +33,13 @@ void StageCardLockSkin::Init(std::shared_ptr<Model::MyListItemModel> itemModel,
   gameObject()->SetActive(true);
   const auto& item = *curItemModel;
   if (auto* t = txtTitle.get()) t->SetText(IsTeaser(item) ? "敬请期待" : "阶段" + Core::Util::ToChinese(item.StageID));
+  if (auto* t = txtLockTip.get()) {
+    engine::DOTween::Kill(t);
+    t->SetText(IsTeaser(item) ? kTeaserTip : kLockTip);
+    engine::Color c = t->color();
+    c.a = 1;
+    t->SetColor(c);
+  }
   int count = 0;
   for (const auto& [name, won] : item.finishCase) {
     if (count++ >= item.TrainCount) break;
@@ -79,6 +86,7 @@ void StageCardLockSkin::OnKeyFlyStart(const Core::Payload& obj) {
     return;
   }
   const engine::Vec3 to = lock->transform().position();
+  if (auto* tip = txtLockTip.get()) engine::DOFade(tip, 0.f, kLockFadeDuration);
   pendingFly_ = flyEnd;
   pendingEnd_ = unlockEnd;
   auto seq = engine::DOTween::Sequence();
@@ -147,6 +155,12 @@ void StageCardLockSkin::Release() {
   for (auto& r : allCard)
     if (auto* icon = r.get()) engine::GameObject::Destroy(icon->gameObject());
   allCard.clear();
+  if (auto* tip = txtLockTip.get()) {
+    engine::DOTween::Kill(tip);
+    engine::Color c = tip->color();
+    c.a = 1;
+    tip->SetColor(c);
+  }
   if (auto* group = canvasGroup.get()) {
     engine::DOTween::Kill(group);
     group->SetAlpha(1);

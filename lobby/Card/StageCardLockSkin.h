@@ -26,6 +26,9 @@ using KeyFlyCallback = std::function<void()>;
 class StageCardLockSkin : public engine::Component {
  public:
   engine::Ref<engine::Text> txtTitle;
+  // Why the stage is locked; it fades while the lock opens, so the game names under the fading
+  // cover are never written over.
+  engine::Ref<engine::Text> txtLockTip;
   engine::Ref<engine::GameObject> skinLockBody;
   Template teaserIconTemplate;
   engine::Ref<engine::CanvasGroup> canvasGroup;
@@ -37,6 +40,9 @@ class StageCardLockSkin : public engine::Component {
   static constexpr float kKeyFlyDuration = 0.8f;
   static constexpr float kLockFadeDuration = 0.2f;
   static constexpr float kTeaserGap = 0;
+  static constexpr const char* kLockTip = "完成上一阶段即可解锁";
+  // The teaser never opens, so finishing the stage before it is not what it waits for.
+  static constexpr const char* kTeaserTip = "更多关卡正在制作中";
 
   void Init(std::shared_ptr<Model::MyListItemModel> itemModel, const std::vector<engine::Ref<GameCard>>& allGameCard,
             float unlockDuration);

@@ -245,6 +245,29 @@ TEST_F(RecyclingListTest, InsertAtStartWithEndEdgeFrozenKeepsWhatIsOnScreen) {
   ExpectConsistent();
 }
 
+// Content shorter than the viewport: the views still keep their places, and the list then springs
+// back to its start on its own, a little each frame, instead of jumping.
+TEST_F(RecyclingListTest, InsertWithEndEdgeFrozenIntoShortContentDoesNotJump) {
+  Fill(2);
+  ASSERT_LT(2 * kItemHeight, kViewportHeight);
+  const float top1 = TopOnScreen(1), top0 = TopOnScreen(0);
+
+  adapter->data->InsertOne(0, 999, /*freezeEndEdge=*/true);
+
+  EXPECT_FLOAT_EQ(TopOnScreen(2), top1);
+  EXPECT_FLOAT_EQ(TopOnScreen(1), top0);
+  EXPECT_FLOAT_EQ(list->scrollOffset(), kItemHeight);
+  float last = list->scrollOffset();
+  for (int i = 0; i < 120; ++i) {
+    world.Step(kFrame);
+    EXPECT_LE(list->scrollOffset(), last);
+    EXPECT_LT(last - list->scrollOffset(), kItemHeight / 2) << "frame " << i;
+    last = list->scrollOffset();
+  }
+  EXPECT_NEAR(list->scrollOffset(), 0, 0.5f);
+  ExpectConsistent();
+}
+
 TEST_F(RecyclingListTest, InsertKeepingTheStartEdgePushesItemsDown) {
   Fill(10);
   float top0 = TopOnScreen(0);

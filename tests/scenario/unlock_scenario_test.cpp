@@ -115,6 +115,41 @@ TEST_F(StageOneWon, TheUnlockRunsItsStepsOneAfterTheOtherUnderTheMask) {
   EXPECT_EQ(TopHitAt(GameCardOf(2, "Emoji")->btnBody->gameObject()), GameCardOf(2, "Emoji")->btnBody->gameObject()->Path());
 }
 
+// The first unlock inserts the next locked card while the list is still shorter than the screen:
+// stage 1's card must not jump by the new card's height, only glide with the list's scroll.
+TEST_F(StageOneWon, TheFirstUnlockMovesTheListSmoothly) {
+  auto* card = Card(1);
+  ASSERT_NE(card, nullptr);
+  auto topOf = [this](int stage) {
+    auto* c = Card(stage);
+    return c ? engine::UISystem::ScreenBounds(*c->gameObject()).y : -1.f;
+  };
+  const float cardHeight = List().GetItemHeight(0);
+  Tap(card->btnUnlock->gameObject());
+  float last = topOf(1), biggest = 0;
+  for (int i = 0; i < 4 * 60; ++i) {
+    Frames(1);
+    const float now = topOf(1);
+    ASSERT_GE(now, 0) << "stage 1's card left the list at frame " << i;
+    biggest = std::max(biggest, std::abs(now - last));
+    last = now;
+  }
+  EXPECT_FALSE(MaskShown());
+  EXPECT_LT(biggest, cardHeight / 6) << "one frame moved the list by " << biggest << " px";
+}
+
+// The lock's line is about finishing the stage before; it fades as the lock opens, so the game
+// names under the fading cover are never written over.
+TEST_F(StageOneWon, TheLockTipFadesAsTheLockOpens) {
+  auto* cover = Card(2)->stageCardLockSkin.get();
+  ASSERT_EQ(cover->txtLockTip->text(), StageCardLockSkin::kLockTip);
+  EXPECT_FLOAT_EQ(cover->txtLockTip->color().a, 1.f);
+  Tap(Card(1)->btnUnlock->gameObject());
+  Advance(StageCardLockSkin::kLockFadeDuration + kTolerance);
+  EXPECT_FLOAT_EQ(cover->txtLockTip->color().a, 0.f);
+  EXPECT_GT(cover->canvasGroup->alpha(), 0.99f);  // the cover itself has not begun to fade
+}
+
 TEST_F(StageOneWon, TeaserIconsFlyOntoTheirGameCards) {
   Tap(Card(1)->btnUnlock->gameObject());
   auto* cover = Card(2)->stageCardLockSkin.get();
@@ -270,6 +305,8 @@ TEST_F(BeforeTheTeaser, TheLastOpenableStageNeverOffersAnUnlock) {
 
 TEST_F(BeforeTheTeaser, LockedCoversTellWhyTheyAreLocked) {
   const int n = static_cast<int>(Content().size());
+  // The teaser never opens: its cover does not ask for the stage before it.
+  EXPECT_EQ(Card(n)->stageCardLockSkin->txtLockTip->text(), StageCardLockSkin::kTeaserTip);
   Tap(Card(n)->stageCardLockSkin->gameObject());
   Frames(1);
   EXPECT_EQ(ShownToasts(), (std::vector<std::string>{"敬请期待"}));
@@ -277,6 +314,7 @@ TEST_F(BeforeTheTeaser, LockedCoversTellWhyTheyAreLocked) {
 }
 
 TEST_F(LobbyFixture, AnyOtherLockedCoverSaysThePreviousStageIsNotDone) {
+  EXPECT_EQ(Card(2)->stageCardLockSkin->txtLockTip->text(), StageCardLockSkin::kLockTip);
   Tap(Card(2)->stageCardLockSkin->gameObject());
   Frames(1);
   EXPECT_EQ(ShownToasts(), (std::vector<std::string>{"上一阶段还未完成"}));

@@ -1,7 +1,7 @@
 #include "games/registry.h"
 
 #include "games/ball_sort/Game.h"
-#include "games/find_emoji/Model/LevelParamData.h"
+#include "games/find_emoji/Game.h"
 #include "games/jigsaw/Model/LevelParamData.h"
 #include "games/maze/Game.h"
 #include "games/memory/Game.h"
@@ -29,8 +29,7 @@ std::vector<Core::GameDesc> All() {
   using Core::TableShape;
   return {
       ShiGuanGame::Scripts::Describe(),
-      TableOnly("Emoji", "找出不同", "EmojiGameConfig", TableShape::RecordDictionary,
-                &Emoji::Scripts::Model::CheckTable),
+      Emoji::Scripts::Describe(),
       TableOnly("Puzzle", "七巧拼图", "PuzzleGameConfig", TableShape::RecordDictionaryUnderMain,
                 &PuzzleGame::Scripts::Model::CheckTable),
       FanPaiGame::Scripts::Describe(),

@@ -1,5 +1,6 @@
 #include "games/find_emoji/EmojiRules.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "core/Util.h"
@@ -21,6 +22,12 @@ bool GridFits(int rowCount, int columnCount) {
   const double cell = CellSize(columnCount);
   // A small tolerance: 3 x 330.4 is 991.2 in floats.
   return columnCount * cell <= kBoardWidth + 0.01 && rowCount * cell <= kBoardHeight + 0.01;
+}
+
+float BoardScale(int rowCount, int columnCount) {
+  if (rowCount < 1 || columnCount < 1) return 0;
+  const float cell = CellSize(columnCount);
+  return std::min({kMaxBoardScale, kBoardSpaceWidth / (columnCount * cell), kBoardSpaceHeight / (rowCount * cell)});
 }
 
 std::vector<int> PicturesOfRow(const Model::LevelParamData& row) {

@@ -11,12 +11,14 @@
 
 namespace Emoji::Scripts::EmojiRules {
 
-// The card area, in its own units: cells are sized from its width; the scene scales the whole area
-// down to fit the portrait screen under the target row.
+// The card area, in its own units: cells are sized from its width, and a grid fits when it is no
+// taller than kBoardHeight. The scene draws the area at BoardScale so that it fills the screen
+// below the target row: kBoardSpace reference pixels, which a fitting grid never overflows.
 inline constexpr int kBoardWidth = 1240;
 inline constexpr int kBoardHeight = 1560;
-// The card area's scale in the scene (1240 units become 1042 reference pixels).
-inline constexpr float kBoardScale = 0.84f;
+inline constexpr float kBoardSpaceWidth = 1040, kBoardSpaceHeight = 1330;
+// Small grids are drawn a little larger, never more than this.
+inline constexpr float kMaxBoardScale = 1.05f;
 // Mark pictures (tick and cross) are drawn for a 227-unit cell and scaled to the real one.
 inline constexpr float kMarkSize = 227.f;
 
@@ -29,6 +31,9 @@ std::string SpritePath(int skinStyleID, int emojiID);
 
 // Whether rows x columns cards of CellSize(columns) fit the card area.
 bool GridFits(int rowCount, int columnCount);
+// The scale the card area is drawn at for such a grid: as large as kBoardSpace allows, at most
+// kMaxBoardScale (0 for a grid without cards).
+float BoardScale(int rowCount, int columnCount);
 
 // The emoji ids a row shows: the distractor first, then the first TargetImageCount targets
 // (fewer when the list is short).

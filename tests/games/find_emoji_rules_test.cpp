@@ -36,6 +36,22 @@ TEST(EmojiRules, GridFitsTheCardArea) {
   for (const Case& c : cases) EXPECT_EQ(R::GridFits(c.rows, c.columns), c.fits) << c.rows << "x" << c.columns;
 }
 
+TEST(EmojiRules, TheBoardIsDrawnAsLargeAsTheScreenAllows) {
+  // Every grid that fits stays inside the space under the target row.
+  for (int cols = 1; cols <= 8; ++cols)
+    for (int rows = 1; rows <= 10; ++rows) {
+      if (!R::GridFits(rows, cols)) continue;
+      const float s = R::BoardScale(rows, cols), cell = R::CellSize(cols);
+      EXPECT_LE(cols * cell * s, R::kBoardSpaceWidth + 0.01f) << rows << "x" << cols;
+      EXPECT_LE(rows * cell * s, R::kBoardSpaceHeight + 0.01f) << rows << "x" << cols;
+      EXPECT_LE(s, R::kMaxBoardScale);
+    }
+  EXPECT_FLOAT_EQ(R::BoardScale(3, 3), 1040.f / 991.2f);  // small boards grow a little
+  EXPECT_FLOAT_EQ(R::BoardScale(9, 8), 1040.f / 1240.f);  // wide ones fill the width
+  EXPECT_FLOAT_EQ(R::BoardScale(4, 3), 1330.f / (4 * 330.4f));  // tall ones fill the height
+  EXPECT_EQ(R::BoardScale(0, 3), 0.f);
+}
+
 TEST(EmojiRules, SpritePathAndPicturesOfARow) {
   EXPECT_EQ(R::SpritePath(2, 13), "Sprite/Emoji/Emoji_Style2_13");
   Emoji::Scripts::Model::LevelParamData row;

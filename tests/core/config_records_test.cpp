@@ -416,6 +416,7 @@ TEST(PuzzleCheckTableTest, CatchesEveryKindOfBadRow) {
                           {
                               {"float style", {{"SkinStyleID", 1.0}}, "SkinStyleID must be a whole number"},
                               {"style without pictures", {{"SkinStyleID", -1}}, "SkinStyleID -1 has no pictures"},
+                              {"style beyond the drawn five", {{"SkinStyleID", 5}}, "SkinStyleID 5 has no pictures (styles 0..4)"},
                               {"template id beyond the shipped ones",
                                {{"LevelID", 12}},
                                "LevelID 12 names no shipped level template (1..10)"},

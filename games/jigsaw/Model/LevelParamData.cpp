@@ -38,9 +38,9 @@ std::vector<std::string> CheckTable(const nlohmann::json& tableRoot) {
         else if (d.LevelID != level)
           row.Add("LevelID " + std::to_string(d.LevelID) + " names another template than the level's own (" +
                   std::to_string(level) + "), which is the one loaded");
-        if (d.SkinStyleID < 1 || d.SkinStyleID > kSkinStyleCount)
-          row.Add("SkinStyleID " + std::to_string(d.SkinStyleID) + " has no pictures (styles 1.." +
-                  std::to_string(kSkinStyleCount) + ")");
+        if (d.SkinStyleID < 0 || d.SkinStyleID >= kSkinStyleCount)
+          row.Add("SkinStyleID " + std::to_string(d.SkinStyleID) + " has no pictures (styles 0.." +
+                  std::to_string(kSkinStyleCount - 1) + ")");
       });
   return errors;
 }

@@ -16,8 +16,9 @@ void from_json(const nlohmann::json& j, LevelParamData& data);
 void to_json(nlohmann::json& j, const LevelParamData& data);
 
 inline constexpr const char* kTableName = "PuzzleGameConfig";
-// Styles the asset generator draws for the fragments.
-inline constexpr int32_t kSkinStyleCount = 2;
+// Styles the asset generator draws for the fragments: 0 .. kSkinStyleCount - 1 (the level editor
+// cycles through the same five).
+inline constexpr int32_t kSkinStyleCount = 5;
 // Level templates that ship: "Prefabs/puzzle_level{n}" for n in 1..kLevelTemplateCount.
 inline constexpr int32_t kLevelTemplateCount = 10;
 

@@ -2,7 +2,7 @@
 
 #include "games/ball_sort/Game.h"
 #include "games/find_emoji/Game.h"
-#include "games/jigsaw/Model/LevelParamData.h"
+#include "games/jigsaw/Game.h"
 #include "games/maze/Game.h"
 #include "games/memory/Game.h"
 #include "games/tangram/TangramScene.h"
@@ -30,8 +30,7 @@ std::vector<Core::GameDesc> All() {
   return {
       ShiGuanGame::Scripts::Describe(),
       Emoji::Scripts::Describe(),
-      TableOnly("Puzzle", "七巧拼图", "PuzzleGameConfig", TableShape::RecordDictionaryUnderMain,
-                &PuzzleGame::Scripts::Model::CheckTable),
+      PuzzleGame::Scripts::Describe(),
       FanPaiGame::Scripts::Describe(),
       Labyrinth::Scripts::Describe(),
   };

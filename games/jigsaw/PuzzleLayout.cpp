@@ -132,12 +132,14 @@ json WriteLayout(const PuzzleLayout& layout) {
   return j;
 }
 
-CoreBox CoreOf(int pieceIndex, engine::Vec2 pivot) {
-  return {PieceCentroid(pieceIndex, pivot), {kCoreSize, kCoreSize}};
+CoreBox CoreOf(int, engine::Vec2, engine::Vec2) {
+  // Around the pivot, the point the piece turns about: a fragment on a slot at any angle has its box
+  // where the solved piece has it, so a wrong turn never reaches a neighbour.
+  return {{0, 0}, {kCoreSize, kCoreSize}};
 }
 
 std::array<engine::Vec2, 4> SlotCoreCorners(const SlotLayout& slot, int pieceIndex) {
-  CoreBox c = CoreOf(pieceIndex, slot.pivot);
+  CoreBox c = CoreOf(pieceIndex, slot.pivot, slot.size);
   const float a = slot.turn * std::numbers::pi_v<float> / 180.f;
   const float cs = std::cos(a), sn = std::sin(a);
   std::array<engine::Vec2, 4> out;

@@ -47,14 +47,15 @@ std::string LayoutPath(int level);
 std::optional<PuzzleLayout> ReadLayout(const nlohmann::json& j, std::vector<std::string>* errors = nullptr);
 nlohmann::json WriteLayout(const PuzzleLayout& layout);
 
-// Each piece's overlap box: a small square around the middle of its area, so that fragments lying
-// side by side in a figure do not touch, while one dropped on an occupied slot does.
+// Each piece's overlap box: a small square around its pivot, so that fragments lying side by side
+// in a figure do not touch, while one dropped on an occupied slot does.
 inline constexpr float kCoreSize = 40;
 struct CoreBox {
   engine::Vec2 offset;  // in the element's local space
   engine::Vec2 size;
 };
-CoreBox CoreOf(int pieceIndex, engine::Vec2 pivot);
+// `size`: the element's size (the picture's own size when omitted).
+CoreBox CoreOf(int pieceIndex, engine::Vec2 pivot, engine::Vec2 size = {});
 // The corners of slot i's overlap box in template space.
 std::array<engine::Vec2, 4> SlotCoreCorners(const SlotLayout& slot, int pieceIndex);
 

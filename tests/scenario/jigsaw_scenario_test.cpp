@@ -1,0 +1,155 @@
+// The jigsaw from the lobby: the guided first level and a later figure, played by drags and taps
+// computed from the scene tree, on the fixed clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "games/jigsaw/Frament.h"
+#include "games/jigsaw/GuidePanel.h"
+#include "games/jigsaw/LevelEditMgr.h"
+#include "games/jigsaw/PuzzleScene.h"
+#include "games/jigsaw/PuzzleView.h"
+#include "lobby/Panel/BtnPanel.h"
+#include "lobby/Panel/WinPanel.h"
+#include "scenario/lobby_fixture.h"
+
+namespace {
+
+using namespace lobby_test;
+using PuzzleGame::Scripts::LevelEditMgr;
+using PuzzleGame::Scripts::PuzzleView;
+
+std::string ParentNameOf(engine::GameObject* go) { return PuzzleGame::Scripts::ParentName(go); }
+
+class JigsawScenario : public LobbyFixture {
+ protected:
+  void RegisterGameScenes(engine::World& world) override {
+    LobbyFixture::RegisterGameScenes(world);
+    PuzzleGame::Scripts::RegisterPuzzleScenes(world);
+  }
+  bool WithRenderer() const override { return shots_; }
+  void Seed(engine::SettingsStore& s) override {
+    LobbyFixture::Seed(s);
+    s.DeleteKey("NoobGuide_Puzzle");
+    // Stages 1 to 11 open: the jigsaw's levels 1 (stage 3) to 6 (stage 11) can be played.
+    std::vector<std::vector<std::string>> won(10, std::vector<std::string>{"ShiGuan", "Emoji", "FanPai", "Labyrinth"});
+    won.push_back({});
+    SeedProgress(s, won);
+  }
+
+  static engine::Vec2 ScreenOf(engine::GameObject* go) {
+    return engine::UISystem::CanvasToScreen(go->transform().position().xy());
+  }
+  // Press on `from`, move in steps, release on `to` (screen points), a frame for each event.
+  void DragScreen(engine::Vec2 from, engine::Vec2 to) {
+    uiSystem().QueuePointerDown(from);
+    Frames(1);
+    for (int k = 1; k <= 6; ++k) {
+      float t = k / 6.f;
+      uiSystem().QueuePointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+      Frames(1);
+    }
+    uiSystem().QueuePointerUp(to);
+    Frames(2);
+  }
+  // A fragment by the middle of its area (its rotate control) onto the middle of a slot (its label).
+  void DragOnto(engine::GameObject* fragment, engine::GameObject* slot) {
+    DragScreen(ScreenOf(fragment->GetChild(0)), ScreenOf(slot->GetChild(0)));
+  }
+  // The taps of the rotate control that bring `fragment` to the slot's turn (clockwise 45° each).
+  static int TapsToTurn(engine::GameObject* fragment, engine::GameObject* slot) {
+    float d = fragment->transform().eulerAngles().z - slot->transform().eulerAngles().z;
+    int steps = static_cast<int>(std::lround(d / 45.f)) % 8;
+    return steps < 0 ? steps + 8 : steps;
+  }
+  void TapControl(engine::GameObject* fragment) {
+    TapScreen(ScreenOf(fragment->GetChild(0)));
+    Frames(1);
+  }
+  static LevelEditMgr& Level() { return *LevelEditMgr::instance; }
+  static engine::GameObject* SlotOf(const std::string& name) { return PuzzleGame::Scripts::FindSlot(Level(), name); }
+  static engine::GameObject* OnBoard(const std::string& name) {
+    for (auto& c : Level().Center->children())
+      if (c->name() == name) return c.get();
+    return nullptr;
+  }
+  void Shot(const std::string& name) {
+    if (!renderer()) return;
+    Frames(1);
+    const char* dir = std::getenv("MINDLOFT_SHOTS");
+    if (dir) renderer()->SaveScreenshotPNG(std::string(dir) + "/" + name + ".png");
+  }
+  // Every fragment onto its own slot, then the turns; true once the win panel is up.
+  void SolveByHand(const std::string& shotMidPlay = "") {
+    std::vector<std::string> names;
+    for (auto& f : Level().Bottom->children()) names.push_back(f->name());
+    for (size_t i = 0; i < names.size(); ++i) {
+      engine::GameObject* frag = nullptr;
+      for (auto& f : Level().Bottom->children())
+        if (f->name() == names[i]) frag = f.get();
+      ASSERT_NE(frag, nullptr) << names[i] << " left the bar";
+      DragOnto(frag, SlotOf(names[i]));
+      Advance(0.1);
+      ASSERT_NE(OnBoard(names[i]), nullptr) << names[i] << " did not land on the board";
+      if (i == names.size() / 2 && !shotMidPlay.empty()) Shot(shotMidPlay);
+    }
+    for (const std::string& name : names) {
+      engine::GameObject* frag = OnBoard(name);
+      ASSERT_NE(frag, nullptr) << name << " was pushed off the board";
+      for (int taps = TapsToTurn(frag, SlotOf(name)); taps > 0 && !PuzzleView::instance->won(); --taps) TapControl(frag);
+    }
+  }
+  bool shots_ = std::getenv("MINDLOFT_SHOTS") != nullptr;
+};
+
+TEST_F(JigsawScenario, TheGuidedFirstLevelIsWonFromTheLobby) {
+  EnterLevel(3, "Puzzle");
+  Frames(3);
+  ASSERT_NE(LevelEditMgr::instance, nullptr);
+  EXPECT_EQ(Level().levelIndex, 1);
+  auto& bar = *Ui().btnPanel;
+  EXPECT_FALSE(bar.btnProp->interactable());  // the guide holds the button bar
+  auto* guide = Find("Canvas/BattlePanel")->GetComponentInChildren<PuzzleGame::Scripts::GuidePanel>();
+  ASSERT_NE(guide, nullptr);
+  engine::GameObject* frag = guide->gameObject();
+  EXPECT_EQ(ParentNameOf(frag), "GuideLayer");  // lit above the dimmed board
+  ASSERT_TRUE(guide->guideRunning());
+  EXPECT_TRUE(Shown(guide->guidePanelObj.get()));
+  Shot("jigsaw_guide_start");
+  // A drop beside the slot sends the fragment back and says to hold it.
+  DragScreen(ScreenOf(frag->GetChild(0)), {540, 1300});
+  EXPECT_EQ(ParentNameOf(frag), "GuideLayer");
+  auto* text = guide->guidePanelObj->Find("Bubble/Text")->GetComponent<engine::Text>();
+  EXPECT_EQ(text->text(), "按住可以移动");
+  // On the slot: it lands and asks for a turn.
+  DragOnto(frag, SlotOf(frag->name()));
+  EXPECT_EQ(ParentNameOf(frag), "Center");
+  EXPECT_EQ(text->text(), "试着调整位置");
+  EXPECT_FALSE(PuzzleView::instance->won());
+  Shot("jigsaw_guide_turn");
+  TapControl(frag);
+  Advance(0.3);
+  EXPECT_TRUE(PuzzleView::instance->won());
+  EXPECT_EQ(store().GetInt("NoobGuide_Puzzle", -1), 1);
+  Advance(1);
+  EXPECT_TRUE(Shown(Ui().winPanel->gameObject()));
+}
+
+TEST_F(JigsawScenario, ALaterFigureIsWonByDragsAndTurnsReadFromTheTree) {
+  EnterLevel(8, "Puzzle");  // the jigsaw's fourth level: the sailboat
+  Frames(3);
+  ASSERT_NE(LevelEditMgr::instance, nullptr);
+  EXPECT_EQ(Level().levelIndex, 4);
+  EXPECT_TRUE(Ui().btnPanel->btnProp->interactable());
+  EXPECT_GT(PuzzleView::instance->minBlackNum, 0);  // the first count found the silhouette
+  EXPECT_FALSE(PuzzleView::instance->won());
+  SolveByHand("jigsaw_mid_play");
+  Advance(0.1);
+  EXPECT_TRUE(PuzzleView::instance->won());
+  Shot("jigsaw_completed");
+  Advance(1);
+  EXPECT_TRUE(Shown(Ui().winPanel->gameObject()));
+  EXPECT_LE(PuzzleView::instance ? PuzzleView::instance->lastCountSeconds() : 0, 0.05);
+}
+
+}  // namespace

@@ -58,9 +58,12 @@ bool AutoPlay(Core::PlayHand& hand) {
     }
     return Won();
   }
+  // One fragment at a time: onto its slot, then turned while it lies on top of the others, so that
+  // its rotate control is not under a later fragment.
   std::vector<std::string> names;
   for (auto& f : mgr->Bottom->children()) names.push_back(f->name());
   for (const std::string& name : names) {
+    if (Won()) break;
     engine::GameObject* frag = nullptr;
     for (auto& f : mgr->Bottom->children())
       if (f->name() == name) frag = f.get();
@@ -69,18 +72,10 @@ bool AutoPlay(Core::PlayHand& hand) {
     hand.Drag(ScreenOf(frag->GetChild(0)), ScreenOf(slot->GetChild(0)));
     hand.Wait(0.2);
     if (hand.onMove) hand.onMove();
-  }
-  for (const std::string& name : names) {
-    engine::GameObject* slot = FindSlot(*mgr, name);
-    for (auto& f : mgr->Center->children()) {
-      if (f->name() != name || !slot) continue;
-      engine::GameObject* frag = f.get();
-      for (int taps = TapsToTurn(frag, slot); taps > 0 && !Won(); --taps) {
-        hand.Tap(frag->GetChild(0));
-        hand.Wait(0.1);
-        if (hand.onMove) hand.onMove();
-      }
-      break;
+    for (int taps = TapsToTurn(frag, slot); taps > 0 && !Won(); --taps) {
+      hand.Tap(frag->GetChild(0));
+      hand.Wait(0.1);
+      if (hand.onMove) hand.onMove();
     }
   }
   hand.Wait(0.3);

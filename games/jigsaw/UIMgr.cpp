@@ -1,7 +1,6 @@
 #include "games/jigsaw/UIMgr.h"
 
 #include "core/SceneMgr.h"
-#include "core/SceneName.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "engine/world.h"
@@ -38,7 +37,7 @@ void UIMgr::OnDestroy() {
 }
 
 void Main::Awake() {
-  if (auto* m = gameMgr.get()) m->OnInit(Core::Payload::Of(Core::SceneName::Puzzle));
+  if (auto* m = gameMgr.get()) m->OnInit(Core::Payload::Of(std::string("Puzzle")));
   if (auto* u = uIMgr.get()) u->Init();
 }
 

@@ -31,8 +31,8 @@ class JigsawScenario : public LobbyFixture {
   void Seed(engine::SettingsStore& s) override {
     LobbyFixture::Seed(s);
     s.DeleteKey("NoobGuide_Puzzle");
-    // Stages 1 to 11 open: the jigsaw's levels 1 (stage 3) to 6 (stage 11) can be played.
-    std::vector<std::vector<std::string>> won(10, std::vector<std::string>{"ShiGuan", "Emoji", "FanPai", "Labyrinth"});
+    // Every stage but the teaser open: the jigsaw's levels 1 to 9 can be played.
+    std::vector<std::vector<std::string>> won(14, std::vector<std::string>{"ShiGuan", "Emoji", "FanPai", "Labyrinth"});
     won.push_back({});
     SeedProgress(s, won);
   }
@@ -79,7 +79,7 @@ class JigsawScenario : public LobbyFixture {
     const char* dir = std::getenv("MINDLOFT_SHOTS");
     if (dir) renderer()->SaveScreenshotPNG(std::string(dir) + "/" + name + ".png");
   }
-  // Every fragment onto its own slot, then the turns; true once the win panel is up.
+  // Every fragment onto its own slot, each turned right away while it lies on top.
   void SolveByHand(const std::string& shotMidPlay = "") {
     std::vector<std::string> names;
     for (auto& f : Level().Bottom->children()) names.push_back(f->name());
@@ -90,13 +90,12 @@ class JigsawScenario : public LobbyFixture {
       ASSERT_NE(frag, nullptr) << names[i] << " left the bar";
       DragOnto(frag, SlotOf(names[i]));
       Advance(0.1);
-      ASSERT_NE(OnBoard(names[i]), nullptr) << names[i] << " did not land on the board";
+      ASSERT_EQ(OnBoard(names[i]), frag) << names[i] << " did not land on the board";
       if (i == names.size() / 2 && !shotMidPlay.empty()) Shot(shotMidPlay);
-    }
-    for (const std::string& name : names) {
-      engine::GameObject* frag = OnBoard(name);
-      ASSERT_NE(frag, nullptr) << name << " was pushed off the board";
-      for (int taps = TapsToTurn(frag, SlotOf(name)); taps > 0 && !PuzzleView::instance->won(); --taps) TapControl(frag);
+      for (int taps = TapsToTurn(frag, SlotOf(names[i])); taps > 0 && !PuzzleView::instance->won(); --taps)
+        TapControl(frag);
+      // A square or a parallelogram may complete the figure before its exact turn.
+      EXPECT_TRUE(PuzzleView::instance->won() || TapsToTurn(frag, SlotOf(names[i])) == 0) << names[i] << " did not turn";
     }
   }
   bool shots_ = std::getenv("MINDLOFT_SHOTS") != nullptr;
@@ -150,6 +149,32 @@ TEST_F(JigsawScenario, ALaterFigureIsWonByDragsAndTurnsReadFromTheTree) {
   Advance(1);
   EXPECT_TRUE(Shown(Ui().winPanel->gameObject()));
   EXPECT_LE(PuzzleView::instance ? PuzzleView::instance->lastCountSeconds() : 0, 0.05);
+}
+
+TEST_F(JigsawScenario, EveryShippedFigureIsWonByHand) {
+  const int stages[] = {4, 6, 8, 10, 11, 12, 14, 15};  // the jigsaw's levels 2 to 9
+  for (int stage : stages) {
+    SCOPED_TRACE("stage " + std::to_string(stage));
+    EnterLevel(stage, "Puzzle");
+    Frames(3);
+    ASSERT_NE(LevelEditMgr::instance, nullptr);
+    SolveByHand();
+    Advance(0.2);
+    if (!PuzzleView::instance->won())
+      for (auto* c : {Level().Center.get(), Level().Bottom.get(), Level().Drag.get()})
+        for (auto& f : c->children()) {
+          auto* slot = SlotOf(f->name());
+          std::printf("%s in %s at %.1f,%.1f z %.1f / slot %.1f,%.1f z %.1f\n", f->name().c_str(), c->name().c_str(),
+                      f->transform().position().x, f->transform().position().y, f->transform().eulerAngles().z,
+                      slot->transform().position().x, slot->transform().position().y, slot->transform().eulerAngles().z);
+        }
+    EXPECT_TRUE(PuzzleView::instance->won()) << "level " << Level().levelIndex << " black "
+                                              << PuzzleView::instance->BlackNum << " threshold "
+                                              << PuzzleView::instance->minBlackNum;
+    Advance(2.5);
+    Tap(Ui().winPanel->ReturnHall->gameObject());
+    Frames(3);
+  }
 }
 
 }  // namespace

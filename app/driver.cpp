@@ -9,11 +9,15 @@
 #include "engine/gfx/renderer.h"
 #include "engine/sdk_bridge.h"
 #include "engine/store.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "engine/world2d/line_renderer.h"
+#include "engine/world2d/sprite_renderer.h"
+#include "engine/world2d/tilemap.h"
 
 namespace app {
 namespace {
@@ -133,6 +137,28 @@ nlohmann::json Driver::Dump() const {
         o["color"] = ColorJson(i->color());
       }
       if (auto* s = g->GetComponent<engine::Selectable>()) o["interactable"] = s->IsInteractable();
+      // The 2D world as a tester reads it: where things stand, what each tile cell shows and its turn.
+      if (!g->GetComponentInParent<engine::Canvas>()) {
+        const engine::Vec3 p = g->transform().localPosition();
+        o["local"] = {p.x, p.y, p.z};
+      }
+      if (auto* sr = g->GetComponent<engine::SpriteRenderer>())
+        if (sr->sprite()) o["sprite"] = sr->sprite()->path;
+      if (auto* lr = g->GetComponent<engine::LineRenderer>()) {
+        nlohmann::json pts = nlohmann::json::array();
+        for (const auto& q : lr->GetPositions()) pts.push_back({q.x, q.y});
+        o["points"] = pts;
+      }
+      if (auto* tm = g->GetComponent<engine::Tilemap>()) {
+        nlohmann::json cells = nlohmann::json::array();
+        tm->ForEachCell([&](const engine::Tilemap::Cell& c) {
+          cells.push_back({{"cell", {c.pos.x, c.pos.y}},
+                           {"tile", c.tile->name},
+                           {"sprite", c.tile->sprite ? c.tile->sprite->path : ""},
+                           {"turn", tm->GetQuarterTurns(c.pos) * 90}});
+        });
+        o["cells"] = cells;
+      }
       list.push_back(o);
     });
   return list;

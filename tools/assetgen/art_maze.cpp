@@ -41,7 +41,7 @@ constexpr Piece kPieces[] = {
     {"CrossWall", true, true, true, true},
 };
 
-void WallPiece(Output& out, int style, const Piece& piece) {
+void DrawWallPiece(Picture& cellOut, int style, const Piece& piece) {
   const MazeStyle ms = StyleOf(style);
   const int big = kTile + 2 * kMargin;
   Picture pic(big, big);
@@ -87,16 +87,24 @@ void WallPiece(Output& out, int style, const Piece& piece) {
     cairo_restore(cr);
   }
   // Keep only the cell itself.
+  cairo_set_source_surface(cellOut.cr(), pic.surface(), -kMargin, -kMargin);
+  cairo_paint(cellOut.cr());
+}
+
+void WallPiece(Output& out, int style, const Piece& piece) {
   Picture cell(kTile, kTile);
-  cairo_set_source_surface(cell.cr(), pic.surface(), -kMargin, -kMargin);
-  cairo_paint(cell.cr());
+  DrawWallPiece(cell, style, piece);
   out.Png("Sprite/Labyrinth/Labyrinth_Style" + std::to_string(style) + "_" + piece.name, cell);
 }
 
-void Floor(Output& out, int style) {
+void DrawFloor(Picture& pic, int style) {
   const MazeStyle ms = StyleOf(style);
-  Picture pic(kTile, kTile);
   FillVertical(pic.cr(), [](cairo_t* k) { cairo_rectangle(k, 0, 0, kTile, kTile); }, ms.floorTop, ms.floorBottom, 0, kTile);
+}
+
+void Floor(Output& out, int style) {
+  Picture pic(kTile, kTile);
+  DrawFloor(pic, style);
   out.Png("Sprite/Labyrinth/Labyrinth_Style" + std::to_string(style) + "_Floor", pic);
 }
 
@@ -114,8 +122,7 @@ void SceneBackground(Output& out, int style) {
   out.Png("Sprite/Labyrinth/Labyrinth_Style" + std::to_string(style) + "_BG", pic);
 }
 
-void End(Output& out, int style) {
-  Picture pic(kTile, kTile);
+void DrawEnd(Picture& pic, int style) {
   cairo_t* cr = pic.cr();
   if (style == 1) {
     Glow(pic, [](cairo_t* k) { Circle(k, 64, 64, 40); }, 10, pal::Yellow, 0.8);
@@ -142,11 +149,15 @@ void End(Output& out, int style) {
     PaintWithShadow(pic, layer, 0, 0, 0, 4, 4, 0.25);
     Sparkle(cr, 104, 26, 12, pal::White, 1);
   }
+}
+
+void End(Output& out, int style) {
+  Picture pic(kTile, kTile);
+  DrawEnd(pic, style);
   out.Png("Sprite/Labyrinth/Labyrinth_Style" + std::to_string(style) + "_End", pic);
 }
 
-void Role(Output& out, int style) {
-  Picture pic(kTile, kTile);
+void DrawRole(Picture& pic, int style) {
   Picture layer(kTile, kTile);
   cairo_t* c = layer.cr();
   const double cx = 64, cy = 66, r = 44;
@@ -179,7 +190,48 @@ void Role(Output& out, int style) {
   if (style == 1)
     StrokePath(c, [&](cairo_t* k) { cairo_arc(k, cx, cy + 2, 9, 0.2 * kPi, 0.8 * kPi); }, pal::Ink, 4);
   PaintWithShadow(pic, layer, 0, 0, 0, 4, 4, 0.25);
+}
+
+void Role(Output& out, int style) {
+  Picture pic(kTile, kTile);
+  DrawRole(pic, style);
   out.Png("Sprite/Labyrinth/Labyrinth_Style" + std::to_string(style) + "_Role", pic);
+}
+
+// The level designer's tile palette: one picture per tile name as the game shows it (style 1), the
+// turned variants already turned, so a map opened in the map editor looks like the level.
+void EditorTiles(Output& out) {
+  struct Named {
+    const char* name;
+    int piece;  // index into kPieces, or -1 for a floor tile
+    int quarterTurns;
+  };
+  const Named tiles[] = {
+      {"Labyrinth_Start", -1, 0},        {"Labyrinth_End", -1, 0},          {"Labyrinth_Path", -1, 0},
+      {"Labyrinth_Wall_Cross", 4, 0},    {"Labyrinth_ShortWall_0", 2, 0},   {"Labyrinth_ShortWall_90", 2, 1},
+      {"Labyrinth_ShortWall_180", 2, 2}, {"Labyrinth_ShortWall_270", 2, 3}, {"Labyrinth_TWall_0", 3, 0},
+      {"Labyrinth_TWall_90", 3, 1},      {"Labyrinth_TWall_180", 3, 2},     {"Labyrinth_TWall_270", 3, 3},
+      {"Labyrinth_Wall_0", 1, 0},        {"Labyrinth_Wall_90", 1, 1},       {"Labyrinth_Wall_180", 1, 2},
+      {"Labyrinth_Wall_270", 1, 3},      {"Labyrinth_Wall_Hor", 0, 0},      {"Labyrinth_Wall_Ver", 0, 1},
+  };
+  for (const auto& t : tiles) {
+    Picture tile(kTile, kTile);
+    DrawFloor(tile, 1);
+    Picture top(kTile, kTile);
+    if (t.piece >= 0) DrawWallPiece(top, 1, kPieces[t.piece]);
+    else if (std::strcmp(t.name, "Labyrinth_Start") == 0) DrawRole(top, 1);
+    else if (std::strcmp(t.name, "Labyrinth_End") == 0) DrawEnd(top, 1);
+    // Anticlockwise on screen is a negative angle in the picture's y-down space.
+    cairo_t* cr = tile.cr();
+    cairo_save(cr);
+    cairo_translate(cr, kTile / 2.0, kTile / 2.0);
+    cairo_rotate(cr, -t.quarterTurns * kPi / 2);
+    cairo_translate(cr, -kTile / 2.0, -kTile / 2.0);
+    cairo_set_source_surface(cr, top.surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    out.Png(std::string("Sprite/Labyrinth/Tiles/") + t.name, tile);
+  }
 }
 
 // Four guide pictures, 520 x 420: swipe, slide along a corridor, stop at a junction, reach the goal.
@@ -241,6 +293,7 @@ void AddMazeArt(Jobs& jobs) {
   }
   jobs.push_back({"maze-guide", Guides});
   jobs.push_back({"maze-paths", Paths});
+  jobs.push_back({"maze-editor-tiles", EditorTiles});
 }
 
 }  // namespace assetgen

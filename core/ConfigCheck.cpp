@@ -6,6 +6,7 @@
 
 #include "core/GameMainConfigData.h"
 #include "core/GameDesc.h"
+#include "engine/json_read.h"
 
 namespace Core {
 
@@ -27,12 +28,7 @@ std::string WholeNumberProblem(const nlohmann::json& value) {
 
 }  // namespace
 
-std::string Describe(const nlohmann::json& value) {
-  std::string text = value.dump();
-  constexpr size_t kMax = 60;
-  if (text.size() > kMax) text = text.substr(0, kMax) + "...";
-  return text;
-}
+std::string Describe(const nlohmann::json& value) { return engine::DescribeJson(value, 60); }
 
 std::optional<int32_t> ParseRecordKey(std::string_view key) {
   if (key.empty() || key.size() > 10 || key[0] < '1' || key[0] > '9') return std::nullopt;

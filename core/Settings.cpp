@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/data_folder.h"
+#include "engine/json_read.h"
 #include "engine/log.h"
 
 namespace Core {
@@ -64,8 +65,9 @@ Settings Load(const std::string& path) {
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  const nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  const std::optional<nlohmann::json> read = engine::ReadJson(ss.str());
+  const nlohmann::json j = read ? *read : nlohmann::json();
+  if (!j.is_object()) {
     engine::Log::Error("设置文件不是JSON对象,使用默认设置: " + path);
     return Settings{};
   }

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_read.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -75,11 +77,12 @@ std::optional<std::array<float, 4>> AssetFiles::SpriteBorder(std::string_view pa
   file += ".json";
   std::ifstream in(file);
   if (!in) return std::nullopt;
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("border")) {
-    if (j.is_discarded()) Log::Warning("AssetFiles: unreadable sprite sidecar " + file);
-    return std::nullopt;
-  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::optional<nlohmann::json> read = ReadJson(text.str());
+  if (!read) Log::Warning("AssetFiles: unreadable sprite sidecar " + file);
+  const nlohmann::json j = read ? *read : nlohmann::json();
+  if (!j.is_object() || !j.contains("border")) return std::nullopt;
   const auto& b = j["border"];
   if (!b.is_array() || b.size() != 4) {
     Log::Warning("AssetFiles: sprite border must be [l,b,r,t] in " + file);

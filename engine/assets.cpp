@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/json_read.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -53,11 +54,10 @@ std::optional<std::string> Assets::LoadText(const std::string& path) {
 std::optional<nlohmann::json> Assets::LoadJson(const std::string& path, AssetKind kind) {
   if (!files_.Exists(path, kind)) return std::nullopt;
   std::ifstream in(files_.FilePath(path, kind), std::ios::binary);
-  auto j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded()) {
-    Log::Error("asset is not valid JSON: " + path);
-    return std::nullopt;
-  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  auto j = ReadJson(ss.str());
+  if (!j) Log::Error("asset is not valid JSON: " + path);
   return j;
 }
 

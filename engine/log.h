@@ -18,7 +18,18 @@ class Log {
   static void Info(const std::string& text) { Write(LogLevel::Info, text); }
   static void Warning(const std::string& text) { Write(LogLevel::Warning, text); }
   static void Error(const std::string& text) { Write(LogLevel::Error, text); }
+  // Every line is written as one line: control characters are escaped (no forged lines, nothing
+  // for the terminal to obey) and a line longer than kMaxLineBytes is cut.
   static void Write(LogLevel level, const std::string& text);
+  static constexpr size_t kMaxLineBytes = 4096;
+
+  // A value from outside (a stored text, a downloaded token) as it should appear inside a line:
+  // at most `maxChars` characters of it in quotes, control characters and bad bytes escaped, and
+  // its full length named when it was cut.
+  static std::string Quote(const std::string& value, size_t maxChars = 80);
+  // `text` with control characters, C1 controls and bytes that are not UTF-8 escaped as \n, \t,
+  // \xNN or \u00NN, cut after `maxBytes` bytes of the input (at a character boundary).
+  static std::string Escape(const std::string& text, size_t maxBytes = std::string::npos);
 
   // A sink sees every line; returns an id for RemoveSink.
   static int AddSink(std::function<void(const LogLine&)> sink);

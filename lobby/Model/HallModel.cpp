@@ -6,6 +6,7 @@
 #include "core/ConfigCheck.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
+#include "engine/json_read.h"
 #include "engine/log.h"
 #include "engine/store.h"
 
@@ -35,7 +36,10 @@ void HallModel::OnInit() {
 const std::map<int, StageContentParamData>& HallModel::GetAllStageContent() {
   if (!allStageContentData) {
     const auto asset = Core::ZefGL::ResMgr().Load<Core::TextAsset>(kContentPath);
-    allStageContentData = Core::ToRecordMap<StageContentParamData>(nlohmann::json::parse(asset->text));
+    std::string error;
+    const std::optional<nlohmann::json> table = engine::ReadJson(asset->text, &error);
+    if (!table) throw std::runtime_error(std::string("关卡内容表无法读取,Path=") + kContentPath + ": " + error);
+    allStageContentData = Core::ToRecordMap<StageContentParamData>(*table);
   }
   return *allStageContentData;
 }
@@ -49,18 +53,22 @@ std::vector<StageProgressParamData>& HallModel::GetAllStageProgress() {
     allStageProgressData = FreshProgress();
     return *allStageProgressData;
   }
-  try {
-    std::vector<StageProgressParamData> list = DeserializeStageProgress(text);
-    // An empty list has no open stage: the lobby could neither show nor unlock anything.
-    if (list.empty()) throw std::runtime_error("the list holds no stage");
-    allStageProgressData = std::move(list);
-  } catch (const std::exception& e) {
-    // A damaged record must not lock the player out for good: keep it aside and start over.
-    engine::Log::Error(std::string("关卡进度数据无法读取,已备份到") + kUnreadableProgressKey + ",从第一阶段重新开始: " +
-                       e.what());
-    store.SetString(kUnreadableProgressKey, text);
+  StageProgressReading read = ReadStageProgress(text, GetAllStageContent());
+  allStageProgressData = std::move(read.list);
+  if (read.problems.empty()) return *allStageProgressData;
+  // Damaged or foreign progress must not lock the player out: keep the original aside and go on
+  // with what fits the content.
+  store.SetString(kUnreadableProgressKey, text);
+  std::string why;
+  for (size_t i = 0; i < read.problems.size() && i < 3; ++i) why += (i ? "; " : "") + read.problems[i];
+  if (read.problems.size() > 3) why += "; ...";
+  why = engine::Log::Escape(why, 400);
+  if (read.unreadable) {
+    engine::Log::Error(std::string("关卡进度数据无法读取,已备份到") + kUnreadableProgressKey + ",从第一阶段重新开始: " + why);
     store.DeleteKey(kProgressKey);
-    allStageProgressData = FreshProgress();
+  } else {
+    engine::Log::Error(std::string("关卡进度数据不符合关卡内容,已备份到") + kUnreadableProgressKey + ",保留有效部分: " + why);
+    Store();
   }
   return *allStageProgressData;
 }

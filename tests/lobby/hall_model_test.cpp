@@ -93,9 +93,9 @@ TEST_F(HallModelTest, StoredProgressReadsBackAfterARestartWhateverItsLayout) {
   EXPECT_EQ(hall().GetAllStageProgress(), written);
 
   // Another writer's spacing and member order read the same.
-  store.SetString(kKey, "[ {\"finishedGame\" : [\"Emoji\"], \"isFinish\": false, \"StageID\": 1} ]");
+  store.SetString(kKey, "[ {\"finishedGame\" : [\"FanPai\"], \"isFinish\": false, \"StageID\": 1} ]");
   Restart();
-  EXPECT_EQ(hall().GetAllStageProgress(), (std::vector<StageProgressParamData>{{1, false, {"Emoji"}}}));
+  EXPECT_EQ(hall().GetAllStageProgress(), (std::vector<StageProgressParamData>{{1, false, {"FanPai"}}}));
   EXPECT_FALSE(store.HasKey(HallModel::kUnreadableProgressKey));
 }
 
@@ -126,6 +126,98 @@ TEST_F(HallModelTest, UnreadableStoredProgressIsKeptAsideAndTheGameStartsFromSta
     hall().UpdateStageProgress(1, "ShiGuan");
     EXPECT_EQ(store.GetString(kKey), R"([{"StageID":1,"isFinish":false,"finishedGame":["ShiGuan"]}])");
   }
+}
+
+TEST_F(HallModelTest, UnreadableProgressIsRefusedWithoutCrashOrACutNumber) {
+  const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+  const std::string cases[] = {
+      deep,
+      R"([{"StageID":4294967297,"isFinish":false,"finishedGame":[]}])",  // would read as 1 if cut to 32 bits
+      R"([{"StageID":-4294967295,"isFinish":false,"finishedGame":[]}])",
+      R"([{"StageID":18446744073709551615,"isFinish":false,"finishedGame":[]}])",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 80));
+    store.DeleteAll();
+    store.SetString(kKey, text);
+    Restart();
+    engine::LogCapture log;
+    EXPECT_EQ(hall().GetAllStageProgress(), (std::vector<StageProgressParamData>{{1, false, {}}}));
+    EXPECT_EQ(store.GetString(HallModel::kUnreadableProgressKey), text);
+    EXPECT_FALSE(store.HasKey(kKey));
+    ASSERT_EQ(log.Texts(engine::LogLevel::Error).size(), 1u);
+    EXPECT_LT(log.Texts(engine::LogLevel::Error)[0].size(), 600u);
+  }
+}
+
+// Progress that reads but breaks the lobby's rules (from a build with more stages, edited by hand):
+// what fits is kept, the original is kept aside, and the lobby can be built from what is left.
+struct RuleCase {
+  const char* label;
+  std::string stored;
+  std::vector<StageProgressParamData> kept;
+};
+
+TEST_F(HallModelTest, ProgressBreakingTheRulesKeepsWhatIsValidAndTheLobbyStarts) {
+  const int n = static_cast<int>(ShippedContent().size());  // the teaser is stage n
+  auto stage = [](int id, bool finish, std::vector<std::string> games = {}) {
+    return json{{"StageID", id}, {"isFinish", finish}, {"finishedGame", games}};
+  };
+  json everyStage = json::array();
+  for (int s = 1; s <= n; ++s) everyStage.push_back(stage(s, s < n));
+  std::vector<StageProgressParamData> allButTeaser;
+  for (int s = 1; s < n; ++s) allButTeaser.push_back({s, s < n - 1, {}});
+  const RuleCase cases[] = {
+      {"every stage open, the teaser too", everyStage.dump(), allButTeaser},
+      {"a stage the content does not have", json::array({stage(1, true), stage(2, true), stage(n + 40, false)}).dump(),
+       {{1, true, {}}, {2, false, {}}}},
+      {"a stage listed twice", json::array({stage(1, true, {"ShiGuan"}), stage(2, false), stage(2, false, {"Emoji"})}).dump(),
+       {{1, true, {"ShiGuan"}}, {2, false, {}}}},
+      {"a gap", json::array({stage(1, true), stage(3, false)}).dump(), {{1, false, {}}}},
+      {"out of order", json::array({stage(2, false), stage(1, true)}).dump(), {{1, true, {}}, {2, false, {}}}},
+      {"no stage 1", json::array({stage(2, false)}).dump(), {{1, false, {}}}},
+      {"stage 0", json::array({stage(0, true), stage(1, false)}).dump(), {{1, false, {}}}},
+      {"a game of another stage and a game twice",
+       json::array({stage(1, false, {"Emoji", "FanPai", "FanPai", "Chess"})}).dump(), {{1, false, {"FanPai"}}}},
+      {"an open stage before an unfinished one", json::array({stage(1, false), stage(2, false)}).dump(),
+       {{1, true, {}}, {2, false, {}}}},
+      {"the last stage finished with nothing after it", json::array({stage(1, true, {"ShiGuan"})}).dump(),
+       {{1, false, {"ShiGuan"}}}},
+  };
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    store.DeleteAll();
+    store.SetString(kKey, c.stored);
+    Restart();
+    engine::LogCapture log;
+    EXPECT_EQ(hall().GetAllStageProgress(), c.kept);
+    EXPECT_EQ(store.GetString(HallModel::kUnreadableProgressKey), c.stored);
+    EXPECT_EQ(log.Texts(engine::LogLevel::Error).size(), 1u);
+    // The mended list is what is stored now, so the next launch reads it without complaint.
+    Restart();
+    engine::LogCapture again;
+    EXPECT_EQ(hall().GetAllStageProgress(), c.kept);
+    EXPECT_TRUE(again.Texts(engine::LogLevel::Error).empty());
+    // One card per open stage and the locked one after them: no stage shows twice.
+    const auto items = hall().BuildListItems();
+    ASSERT_EQ(items.size(), c.kept.size() + 1);
+    for (size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(items[i]->StageID, static_cast<int>(i) + 1);
+      EXPECT_EQ(items[i]->isUnlock, i < c.kept.size());
+    }
+  }
+}
+
+TEST_F(HallModelTest, ProgressThatFitsTheRulesIsNeitherChangedNorBackedUp) {
+  const std::string text = R"([{"StageID":1,"isFinish":true,"finishedGame":["FanPai","ShiGuan"]},)"
+                           R"({"StageID":2,"isFinish":false,"finishedGame":["Labyrinth"]}])";
+  store.SetString(kKey, text);
+  Restart();
+  engine::LogCapture log;
+  EXPECT_EQ(hall().GetAllStageProgress().size(), 2u);
+  EXPECT_EQ(store.GetString(kKey), text);
+  EXPECT_FALSE(store.HasKey(HallModel::kUnreadableProgressKey));
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(HallModelTest, ContentIsTheBuiltInTableReadOnce) {

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/log.h"
@@ -28,8 +29,8 @@ class Statement {
     if (rc_ == SQLITE_OK)
       rc_ = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   }
-  void Bind(int index, int value) {
-    if (rc_ == SQLITE_OK) rc_ = sqlite3_bind_int(stmt_, index, value);
+  void Bind(int index, int64_t value) {
+    if (rc_ == SQLITE_OK) rc_ = sqlite3_bind_int64(stmt_, index, value);
   }
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step() {
@@ -41,7 +42,8 @@ class Statement {
     auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
   }
-  int Int(int col) const { return sqlite3_column_int(stmt_, col); }
+  int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
+  bool IsInteger(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_INTEGER; }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
@@ -68,7 +70,9 @@ void SettingsStore::Open(const std::string& path) {
     throw std::runtime_error(msg);
   };
   if (rc != SQLITE_OK) fail("open failed");
-  sqlite3_busy_timeout(db, 5000);
+  // Short: a write that cannot get the lock is kept in memory and tried again, never waited on
+  // for seconds in the middle of a frame.
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // The first statement reads the file, so a file that is not a database fails here.
   // WAL where the file system allows it; otherwise the rollback journal stays. Either way
   // synchronous=FULL makes a commit durable before it returns.
@@ -87,8 +91,92 @@ void SettingsStore::Open(const std::string& path) {
 
 void SettingsStore::Close() {
   if (!db_) return;
+  // The last chance for values the file refused earlier.
+  if (!Flush())
+    Log::Error("SettingsStore: " + std::to_string(pending_.size()) + " value(s) could not be written to \"" + path_ +
+               "\" and are lost");
+  pending_.clear();
+  deleteAllPending_ = false;
   sqlite3_close_v2(db_);
   db_ = nullptr;
+}
+
+const SettingsStore::Value* SettingsStore::Pending(const std::string& key) const {
+  auto it = pending_.find(key);
+  if (it != pending_.end()) return &it->second;
+  static const Value kDeleted;
+  return deleteAllPending_ ? &kDeleted : nullptr;
+}
+
+bool SettingsStore::TryWritePending(std::string& error) {
+  sqlite3* db = Db();
+  const bool batch = pending_.size() + (deleteAllPending_ ? 1 : 0) > 1;
+  if (batch && !Exec(db, "BEGIN IMMEDIATE")) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  auto step = [&](Statement& st) {
+    if (st.Step() == SQLITE_DONE) return true;
+    error = sqlite3_errmsg(db);
+    return false;
+  };
+  bool ok = true;
+  if (deleteAllPending_) {
+    Statement st(db, "DELETE FROM settings");
+    ok = step(st);
+  }
+  for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+    const auto& [key, value] = *it;
+    if (!value) {
+      Statement st(db, "DELETE FROM settings WHERE key = ?1");
+      st.Bind(1, key);
+      ok = step(st);
+    } else if (value->kind == StoreKind::Int) {
+      Statement st(db, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, 'int', ?2)");
+      st.Bind(1, key);
+      st.Bind(2, value->intValue);
+      ok = step(st);
+    } else {
+      Statement st(db, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, 'text', ?2)");
+      st.Bind(1, key);
+      st.Bind(2, value->textValue);
+      ok = step(st);
+    }
+  }
+  if (batch) {
+    if (ok && !Exec(db, "COMMIT")) {
+      ok = false;
+      error = sqlite3_errmsg(db);
+    }
+    if (!ok) Exec(db, "ROLLBACK");
+  }
+  if (ok) {
+    pending_.clear();
+    deleteAllPending_ = false;
+  }
+  return ok;
+}
+
+bool SettingsStore::Flush() {
+  if (pending_.empty() && !deleteAllPending_) return true;
+  std::string error;
+  const size_t count = pending_.size();
+  if (!TryWritePending(error)) return false;
+  Log::Info("SettingsStore: " + std::to_string(count) + " value(s) kept in memory are written now");
+  return true;
+}
+
+void SettingsStore::Write(const std::string& key, Value value) {
+  Db();
+  const bool wasPending = !pending_.empty() || deleteAllPending_;
+  pending_[key] = std::move(value);
+  std::string error;
+  if (TryWritePending(error)) {
+    if (wasPending) Log::Info("SettingsStore: the values kept in memory are written now");
+    return;
+  }
+  Log::Warning("SettingsStore: writing " + Log::Quote(key, 60) + " failed (" + error + "); the value is kept in memory (" +
+               std::to_string(pending_.size()) + " waiting) and written later");
 }
 
 sqlite3* SettingsStore::Db() const {
@@ -103,59 +191,63 @@ void SettingsStore::Fail(const std::string& what) const {
 }
 
 int SettingsStore::GetInt(const std::string& key, int defaultValue) const {
+  if (const Value* p = Pending(key)) return *p && (*p)->kind == StoreKind::Int ? static_cast<int>((*p)->intValue) : defaultValue;
   Statement st(Db(), "SELECT kind, value FROM settings WHERE key = ?1");
   st.Bind(1, key);
   int rc = st.Step();
   if (rc == SQLITE_DONE) return defaultValue;
-  if (rc != SQLITE_ROW) Fail("reading \"" + key + "\"");
-  return st.Text(0) == kIntKind ? st.Int(1) : defaultValue;
+  if (rc != SQLITE_ROW) Fail("reading " + Log::Quote(key, 60));
+  if (st.Text(0) != kIntKind) return defaultValue;
+  const int64_t v = st.Int(1);
+  if (!st.IsInteger(1) || v < INT32_MIN || v > INT32_MAX) {
+    Log::Warning("SettingsStore: " + Log::Quote(key, 60) + " holds " + Log::Quote(st.Text(1), 30) +
+                 ", not a 32-bit whole number; read as absent");
+    return defaultValue;
+  }
+  return static_cast<int>(v);
 }
 
 std::string SettingsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+  if (const Value* p = Pending(key)) return *p && (*p)->kind == StoreKind::Text ? (*p)->textValue : defaultValue;
   Statement st(Db(), "SELECT kind, value FROM settings WHERE key = ?1");
   st.Bind(1, key);
   int rc = st.Step();
   if (rc == SQLITE_DONE) return defaultValue;
-  if (rc != SQLITE_ROW) Fail("reading \"" + key + "\"");
+  if (rc != SQLITE_ROW) Fail("reading " + Log::Quote(key, 60));
   return st.Text(0) == kTextKind ? st.Text(1) : defaultValue;
 }
 
 void SettingsStore::SetInt(const std::string& key, int value) {
-  Statement st(Db(), "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, 'int', ?2)");
-  st.Bind(1, key);
-  st.Bind(2, value);
-  if (st.Step() != SQLITE_DONE) Fail("writing \"" + key + "\"");
+  Write(key, StoreEntry{key, StoreKind::Int, value, {}});
 }
 
 void SettingsStore::SetString(const std::string& key, const std::string& value) {
-  Statement st(Db(), "INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, 'text', ?2)");
-  st.Bind(1, key);
-  st.Bind(2, value);
-  if (st.Step() != SQLITE_DONE) Fail("writing \"" + key + "\"");
+  Write(key, StoreEntry{key, StoreKind::Text, 0, value});
 }
 
 bool SettingsStore::HasKey(const std::string& key) const {
+  if (const Value* p = Pending(key)) return p->has_value();
   Statement st(Db(), "SELECT 1 FROM settings WHERE key = ?1");
   st.Bind(1, key);
   int rc = st.Step();
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("reading \"" + key + "\"");
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("reading " + Log::Quote(key, 60));
   return rc == SQLITE_ROW;
 }
 
-void SettingsStore::DeleteKey(const std::string& key) {
-  Statement st(Db(), "DELETE FROM settings WHERE key = ?1");
-  st.Bind(1, key);
-  if (st.Step() != SQLITE_DONE) Fail("deleting \"" + key + "\"");
-}
+void SettingsStore::DeleteKey(const std::string& key) { Write(key, std::nullopt); }
 
 void SettingsStore::DeleteAll() {
-  Statement st(Db(), "DELETE FROM settings");
-  if (st.Step() != SQLITE_DONE) Fail("deleting every key");
+  Db();
+  pending_.clear();
+  deleteAllPending_ = true;
+  std::string error;
+  if (!TryWritePending(error))
+    Log::Warning("SettingsStore: deleting every key failed (" + error + "); done in memory and written later");
 }
 
 std::vector<StoreEntry> SettingsStore::AllEntries() const {
   Statement st(Db(), "SELECT key, kind, value FROM settings ORDER BY key");
-  std::vector<StoreEntry> out;
+  std::map<std::string, StoreEntry> byKey;
   int rc;
   while ((rc = st.Step()) == SQLITE_ROW) {
     StoreEntry e;
@@ -167,9 +259,18 @@ std::vector<StoreEntry> SettingsStore::AllEntries() const {
       e.kind = StoreKind::Text;
       e.textValue = st.Text(2);
     }
-    out.push_back(std::move(e));
+    std::string key = e.key;
+    byKey.emplace(std::move(key), std::move(e));
   }
   if (rc != SQLITE_DONE) Fail("listing the keys");
+  // What the file has not taken yet is what the game sees.
+  if (deleteAllPending_) byKey.clear();
+  for (const auto& [key, value] : pending_) {
+    if (value) byKey[key] = *value;
+    else byKey.erase(key);
+  }
+  std::vector<StoreEntry> out;
+  for (auto& [key, e] : byKey) out.push_back(std::move(e));
   return out;
 }
 

@@ -2,6 +2,9 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,13 +17,16 @@ enum class StoreKind { Int, Text };
 struct StoreEntry {
   std::string key;
   StoreKind kind = StoreKind::Int;
-  int intValue = 0;       // when kind is Int
+  int64_t intValue = 0;   // when kind is Int; as stored, even beyond 32 bits
   std::string textValue;  // when kind is Text
 };
 
 // A key holds either an int or a text; asking for the other kind answers the default.
 // Every write is its own committed transaction, synced to disk before the call returns,
 // so a value that was set survives a crash and is never half-written.
+// A write the file refuses (another process holds its lock, the disk is full) does not end the
+// game: the value is kept in memory, where reads find it, a warning is logged, and it is written
+// with the next write or at Close. Only a file that cannot be opened is fatal.
 // Not thread safe: the game uses it from the main thread only.
 class SettingsStore {
  public:
@@ -37,6 +43,8 @@ class SettingsStore {
   bool IsOpen() const { return db_ != nullptr; }
   const std::string& path() const { return path_; }
 
+  // A stored number beyond 32 bits (or not a whole number) is unreadable: it answers the default
+  // with a warning, never a cut value.
   int GetInt(const std::string& key, int defaultValue = 0) const;
   void SetInt(const std::string& key, int value);
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
@@ -44,6 +52,14 @@ class SettingsStore {
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
   void DeleteAll();
+
+  // Values kept in memory because the file refused them; 0 when every write reached the file.
+  size_t PendingWrites() const { return pending_.size(); }
+  // Tries to write what is kept in memory now; true when nothing is left.
+  bool Flush();
+
+  // How long a write waits for another process's lock before the value is kept in memory instead.
+  static constexpr int kBusyTimeoutMs = 250;
 
   // Every entry, ordered by key.
   std::vector<StoreEntry> AllEntries() const;
@@ -59,9 +75,16 @@ class SettingsStore {
  private:
   sqlite3* Db() const;
   void Fail(const std::string& what) const;  // logs and throws
+  // A write: kept in `pending_`, then everything pending is tried in one transaction.
+  using Value = std::optional<StoreEntry>;  // nothing: the key is deleted
+  void Write(const std::string& key, Value value);
+  bool TryWritePending(std::string& error);
+  const Value* Pending(const std::string& key) const;
 
   sqlite3* db_ = nullptr;
   std::string path_;
+  std::map<std::string, Value> pending_;
+  bool deleteAllPending_ = false;
 };
 
 // An in-memory store made current for the life of this object, the previous current one

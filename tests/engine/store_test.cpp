@@ -188,7 +188,77 @@ TEST_F(StoreTest, UseBeforeOpenIsAProgrammingError) {
   EXPECT_THROW(store.SetInt("a", 1), std::logic_error);
 }
 
-TEST_F(StoreTest, WriteFailureLogsAndThrows) {
+// Another process holding the file's write lock until it lets go.
+class OtherWriter {
+ public:
+  explicit OtherWriter(const std::string& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~OtherWriter() { Release(); }
+  void Release() {
+    if (!db_) return;
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+TEST_F(StoreTest, AWriteRefusedByALockIsKeptInMemoryAndWrittenWithTheNextOne) {
+  SettingsStore store(path);
+  store.SetInt("PassedLevelCount", 1);
+  OtherWriter other(path);
+  LogCapture log;
+  // Neither throws: the game goes on with the values in memory.
+  store.SetInt("PassedLevelCount", 2);
+  store.SetString("AllStageProgressData", "[x]");
+  store.DeleteKey("gone");
+  EXPECT_EQ(store.PendingWrites(), 3u);
+  EXPECT_EQ(store.GetInt("PassedLevelCount"), 2);
+  EXPECT_EQ(store.GetString("AllStageProgressData"), "[x]");
+  EXPECT_TRUE(store.HasKey("PassedLevelCount"));
+  EXPECT_EQ(store.Dump(), nlohmann::json({{"AllStageProgressData", "[x]"}, {"PassedLevelCount", 2}}));
+  const auto warnings = log.Texts(LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 3u);
+  EXPECT_NE(warnings[0].find("\"PassedLevelCount\""), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("locked"), std::string::npos) << warnings[0];
+  EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+
+  other.Release();
+  store.SetInt("UsedPropCount", 7);  // the next write takes the waiting ones along
+  EXPECT_EQ(store.PendingWrites(), 0u);
+  SettingsStore reopened(path);
+  EXPECT_EQ(reopened.GetInt("PassedLevelCount"), 2);
+  EXPECT_EQ(reopened.GetString("AllStageProgressData"), "[x]");
+  EXPECT_EQ(reopened.GetInt("UsedPropCount"), 7);
+}
+
+TEST_F(StoreTest, WhatIsStillWaitingIsWrittenAtCloseOrNamedAsLost) {
+  {
+    SettingsStore store(path);
+    OtherWriter other(path);
+    store.SetInt("a", 5);
+    EXPECT_EQ(store.PendingWrites(), 1u);
+    other.Release();
+  }  // closing writes it
+  {
+    SettingsStore store(path);
+    EXPECT_EQ(store.GetInt("a"), 5);
+    OtherWriter other(path);
+    store.SetInt("a", 6);
+    LogCapture log;
+    store.Close();  // the lock is still held: nothing can be done but say so
+    ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_NE(log.Texts(LogLevel::Error)[0].find("lost"), std::string::npos);
+  }
+  SettingsStore store(path);
+  EXPECT_EQ(store.GetInt("a"), 5);
+}
+
+TEST_F(StoreTest, AWriteTheFileRefusesDoesNotEndTheGame) {
   SettingsStore store(path);
   store.SetInt("a", 1);
   // Another program breaking the file under us: the table is gone.
@@ -197,12 +267,41 @@ TEST_F(StoreTest, WriteFailureLogsAndThrows) {
   ASSERT_EQ(sqlite3_exec(other, "DROP TABLE settings", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(other);
   LogCapture log;
-  EXPECT_THROW(store.SetInt("a", 2), std::runtime_error);
-  EXPECT_THROW(store.SetString("b", "x"), std::runtime_error);
-  EXPECT_THROW(store.DeleteKey("a"), std::runtime_error);
-  auto errors = log.Texts(LogLevel::Error);
-  ASSERT_EQ(errors.size(), 3u);
-  EXPECT_NE(errors[0].find("writing \"a\""), std::string::npos) << errors[0];
+  EXPECT_NO_THROW(store.SetInt("a", 2));
+  EXPECT_NO_THROW(store.SetString("b", "x"));
+  EXPECT_EQ(store.GetInt("a"), 2);
+  EXPECT_EQ(store.GetString("b"), "x");
+  EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 2u);
+  // A key the file should answer for cannot be read: that stays an error.
+  EXPECT_THROW(store.GetInt("c"), std::runtime_error);
+}
+
+TEST_F(StoreTest, NumbersBeyond32BitsAreUnreadableNotCut) {
+  {
+    SettingsStore store(path);
+    store.SetInt("OneDayOpenCount", 1);
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  const struct {
+    const char* sql;
+    const char* key;
+  } cases[] = {
+      {"INSERT OR REPLACE INTO settings VALUES('big', 'int', 4294967297)", "big"},  // would cut to 1
+      {"INSERT OR REPLACE INTO settings VALUES('low', 'int', -2147483649)", "low"},
+      {"INSERT OR REPLACE INTO settings VALUES('real', 'int', 2.5)", "real"},
+      {"INSERT OR REPLACE INTO settings VALUES('text', 'int', 'seven')", "text"},
+  };
+  for (const auto& c : cases) ASSERT_EQ(sqlite3_exec(other, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << c.sql;
+  sqlite3_close(other);
+  SettingsStore store(path);
+  for (const auto& c : cases) {
+    LogCapture log;
+    EXPECT_EQ(store.GetInt(c.key, 42), 42) << c.key;
+    EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 1u) << c.key;
+  }
+  EXPECT_EQ(store.Dump()["big"], 4294967297LL);  // a tester sees what is really there
+  EXPECT_EQ(store.GetInt("OneDayOpenCount"), 1);
 }
 
 TEST_F(StoreTest, MemoryStoreAndCurrent) {

@@ -1,6 +1,8 @@
 // The player's counters and the day rollover by local calendar date.
 #include "core/UserModel.h"
 
+#include <limits>
+
 #include "core/Clock.h"
 #include "core/ZefGL.h"
 #include "engine/log.h"
@@ -40,15 +42,19 @@ int UserModel::OneDayOpenCount() const {
 
 void UserModel::SetOneDayOpenCount(int value) { Store().SetInt(kOneDayOpenCount, value); }
 
+int UserModel::Raised(int count) { return count == std::numeric_limits<int>::max() ? count : count + 1; }
+
 void UserModel::OnInit() {
   BaseModel::OnInit();
   Ins = this;
   // Read against the previous opening's date before that date is replaced below.
-  SetOneDayOpenCount(OneDayOpenCount() + 1);
+  // A count at the top of its range stays there rather than wrap to a negative number.
+  SetOneDayOpenCount(Raised(OneDayOpenCount()));
   if (Store().HasKey(kPreOpenDay)) {
     const std::string previous = Store().GetString(kPreOpenDay, "");
     if (!Clock::Parse(previous)) {
-      engine::Log::Warning(std::string("PreOpenDay无法读取,已保存到") + kUnreadablePreOpenDay + ": " + previous);
+      engine::Log::Warning(std::string("PreOpenDay无法读取,已保存到") + kUnreadablePreOpenDay + ": " +
+                           engine::Log::Quote(previous));
       Store().SetString(kUnreadablePreOpenDay, previous);
     }
   }

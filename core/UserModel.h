@@ -33,6 +33,9 @@ class UserModel : public BaseModel {
   int SkipGameCount() const;
   void SetSkipGameCount(int value);
 
+  // A counter raised by one, staying at the largest value instead of overflowing.
+  static int Raised(int count);
+
  private:
   // The stored count when "PreOpenDay" is today's local date, else 0.
   int OneDayOpenCount() const;

@@ -144,7 +144,7 @@ void AdsMgr::RetainedDate() {
     if (!read) {
       // The first launch's date is gone: keep the text as it is and report no return, rather than
       // take today for the first launch and report tomorrow wrongly.
-      engine::Log::Error("FirstLaunchDate无法读取,跳过次日留存检查: " + text);
+      engine::Log::Error("FirstLaunchDate无法读取,跳过次日留存检查: " + engine::Log::Quote(text));
       return;
     }
     first = *read;

@@ -119,6 +119,31 @@ TEST_F(UserModelTest, APreOpenDayInAnotherFormIsReadAndAnUnreadableOneIsKeptAsid
   }
 }
 
+TEST_F(UserModelTest, ACountAtTheTopOfItsRangeStaysThere) {
+  store.SetInt("OneDayOpenCount", 2147483647);
+  store.SetString("PreOpenDay", "2024-03-15 08:00:00");
+  fw.Launch(LocalTime(2024, 3, 15, 10));
+  EXPECT_EQ(store.GetInt("OneDayOpenCount"), 2147483647);
+  EXPECT_EQ(InDayReports(), (std::vector<int>{2147483647}));
+  EXPECT_EQ(UserModel::Raised(2147483646), 2147483647);
+  EXPECT_EQ(UserModel::Raised(2147483647), 2147483647);
+  EXPECT_EQ(UserModel::Raised(0), 1);
+}
+
+TEST_F(UserModelTest, AnUnreadablePreOpenDayReachesTheLogCutAndEscaped) {
+  for (const std::string& stored : {std::string(20 * 1024 * 1024, 'z'), std::string("x\n[error] forged\x1b]0;t\x07")}) {
+    store.DeleteAll();
+    store.SetString("PreOpenDay", stored);
+    engine::LogCapture log;
+    fw.Launch(LocalTime(2024, 3, 15, 10));
+    EXPECT_EQ(store.GetString(UserModel::kUnreadablePreOpenDay), stored);  // nothing is lost
+    ASSERT_EQ(log.Texts(engine::LogLevel::Warning).size(), 1u);
+    const std::string line = log.Texts(engine::LogLevel::Warning)[0];
+    EXPECT_LT(line.size(), 300u);
+    EXPECT_EQ(line.find_first_of("\n\x1b\x07"), std::string::npos) << line;
+  }
+}
+
 TEST_F(UserModelTest, CountersPersistAcrossARestartAndDefaultToZero) {
   fw.Launch(LocalTime(2024, 3, 15));
   UserModel& user = *UserModel::Ins;

@@ -109,11 +109,28 @@ TEST_F(AdsMgrTest, AnUnreadableFirstLaunchDateIsKeptAndTheCheckIsSkipped) {
   EXPECT_FALSE(store.HasKey("SetFirstLaunchDate"));
   const auto errors = log.Texts(engine::LogLevel::Error);
   EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& e) {
-    return e == "FirstLaunchDate无法读取,跳过次日留存检查: Donnerstag, 14. März 2024";
+    return e == "FirstLaunchDate无法读取,跳过次日留存检查: \"Donnerstag, 14. März 2024\"";
   }));
   // The steps before it ran.
   EXPECT_EQ(store.GetString("FirstOpenDate"), "2024-03-15 07:00:00");
   EXPECT_EQ(fw.CallsOf("logThinkingDataEvent").size(), 1u);
+}
+
+TEST_F(AdsMgrTest, AHugeOrForgedFirstLaunchDateReachesTheLogAsOneShortLine) {
+  for (const std::string& stored : {std::string(20 * 1024 * 1024, '7'), std::string("x\n[info] Adjust Event:r7k2pa\x1b[2J")}) {
+    store.SetString("FirstLaunchDate", stored);
+    engine::LogCapture log;
+    fw.Launch(LocalTime(2024, 3, 15, 7));
+    EXPECT_EQ(store.GetString("FirstLaunchDate"), stored);  // kept as it was
+    size_t quoted = 0;
+    for (const auto& l : log.lines()) {
+      EXPECT_LT(l.text.size(), 300u);
+      EXPECT_EQ(l.text.find_first_of("\n\x1b"), std::string::npos);
+      if (l.text.rfind("FirstLaunchDate无法读取", 0) == 0) ++quoted;
+    }
+    EXPECT_EQ(quoted, 1u);
+    EXPECT_EQ(AdjustEvents(), 0);
+  }
 }
 
 TEST_F(AdsMgrTest, CallsBeforeTheSdkStartsWaitAndGoOutInOrderAfterIt) {

@@ -1,5 +1,7 @@
 #include "games/memory/Card.h"
 
+#include <utility>
+
 #include "core/AudioMgr.h"
 #include "core/BasePanel.h"
 #include "core/Events.h"
@@ -156,17 +158,20 @@ void Card::OnAnswerError(Card* card) {
     fx->SetAnimation(0, "animation1", false);
   }
   if (!err) return;
+  const int mine = ++errorFadeCount_;
+  if (auto old = std::exchange(errorFade_, nullptr)) old->Kill();
   engine::Ref<Card> self(this);
-  auto done = [self] {
-    // A fade stopped because the card is gone turns nothing.
+  auto done = [self, mine] {
+    // A fade stopped because the card is gone turns nothing; nor does one a later answer replaced.
     Card* c = self.get();
-    if (!c) return;
+    if (!c || c->errorFadeCount_ != mine) return;
     if (auto* e = c->imgError.get()) e->gameObject()->SetActive(false);
     if (auto* fx = c->choiceEffect.get()) fx->gameObject()->SetActive(false);
     c->RotateToBack();
   };
   // The kill follows the completion too, so this one callback serves an ended and a stopped fade.
-  engine::DOFade(err, 0.5f, kErrorFade)->SetLoops(kErrorFadeLoops, engine::LoopType::Restart).OnKill(done);
+  errorFade_ = engine::DOFade(err, 0.5f, kErrorFade);
+  errorFade_->SetLoops(kErrorFadeLoops, engine::LoopType::Restart).OnKill(done);
 }
 
 void Card::OnUpdateTargetSprite(const engine::SpritePtr& sprite) {

@@ -8,6 +8,7 @@
 #include "core/Subscriptions.h"
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/skeleton_animation.h"
@@ -64,6 +65,10 @@ class Card : public engine::Component {
  private:
   void OnUseProp(const Core::Payload& tuple);
   void StopShimmer();
+  // The error fade that still counts: a second wrong answer replaces the first one's fade, so an
+  // old fade ending cannot cut the new marking short.
+  engine::TweenPtr errorFade_;
+  int errorFadeCount_ = 0;
   Core::Subscriptions subs_;
 };
 

@@ -160,8 +160,11 @@ TEST_F(MemoryScenario, WrongTapsLoseTheLevelAndATurnEndingAfterTheLossCannotWinI
   Advance(0.4);
   EXPECT_EQ(Game().allowErrorCount.Value(), -1);
   EXPECT_EQ(targets[0]->CurCardState, State::Front);
+  EXPECT_FALSE(EffectPlaying("Right"));  // no right-answer feedback either
   EXPECT_TRUE(MaskShown());
   Advance(1.5);
+  // Its answer counted for nothing: no found bout, so nothing turned the cards back.
+  EXPECT_EQ(targets[0]->CurCardState, State::Front);
   EXPECT_TRUE(Shown(Ui().failPanel->gameObject()));
   EXPECT_FALSE(Shown(Ui().winPanel->gameObject()));
   EXPECT_TRUE(TrackEvents("level_finish").empty());

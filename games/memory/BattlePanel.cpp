@@ -25,6 +25,9 @@ void BattlePanel::OnInit() {
     mgr->OnPlayBoutWinEffects.Add([self] { if (auto* p = self.get()) p->OnPlayBoutWinEffects(); });
   }
   if (auto* fx = objEffects.get()) fx->SetActive(false);
+  // The title's ribbon waits for the first bout (the guide's first steps come before it).
+  if (auto* t = txtBoutCount.get())
+    if (auto* ribbon = t->gameObject()->parent()) ribbon->SetActive(false);
 }
 
 void BattlePanel::OnDestroy() { subs_.Clear(); }
@@ -35,7 +38,10 @@ void BattlePanel::OnGameStart(const Core::Payload& obj) {
 
 void BattlePanel::OnBoutStart(int curBoutCount) {
   if (auto* fx = objEffects.get()) fx->SetActive(false);
-  if (auto* t = txtBoutCount.get()) t->SetText("第" + Core::Util::ToChinese(curBoutCount) + "回合");
+  if (auto* t = txtBoutCount.get()) {
+    t->SetText("第" + Core::Util::ToChinese(curBoutCount) + "回合");
+    if (auto* ribbon = t->gameObject()->parent()) ribbon->SetActive(true);
+  }
 }
 
 void BattlePanel::OnAnswerStart() {

@@ -104,7 +104,7 @@ GameObject* GuideView(GameObject* panel, int i, const std::string& text, bool di
   auto* t = ui::AddText(label, text, 46, kInk);
   t->SetWrap(true);
   if (dim) {
-    auto* more = ui::Rect("txtNext", view, {0, y - 200}, {600, 60});
+    auto* more = ui::Rect("txtNext", view, {0, y - 175}, {600, 60});
     ui::AddText(more, "点击屏幕继续", 36, engine::Color::RGB8(255, 255, 255));
   }
   return view;
@@ -152,10 +152,10 @@ void BuildFanPaiScene() {
   guide->emptyRaycast = guideGo->AddComponent<Core::EmptyRaycast>();
   const float low = kBoardY - 420;
   guide->allGuideView = {
-      GuideView(guideGo, 0, "欢迎来到翻牌记忆！考考你的记性吧", true, 150),
-      GuideView(guideGo, 1, "每回合开始时，卡牌会全部翻开，记住每张卡牌的图案", true, 150),
-      GuideView(guideGo, 2, "时间一到，卡牌就会全部翻过去", true, 150),
-      GuideView(guideGo, 3, "上方会出现目标图案，找出所有藏着它的卡牌", true, 150),
+      GuideView(guideGo, 0, "欢迎来到翻牌记忆！考考你的记性吧", true, 220),
+      GuideView(guideGo, 1, "每回合开始时，卡牌会全部翻开，记住每张卡牌的图案", true, 220),
+      GuideView(guideGo, 2, "时间一到，卡牌就会全部翻过去", true, 220),
+      GuideView(guideGo, 3, "上方会出现目标图案，找出所有藏着它的卡牌", true, 220),
       GuideView(guideGo, 4, "开始记忆吧！", false, low),
       GuideView(guideGo, 5, "点击藏着目标图案的卡牌", false, low),
   };

@@ -136,7 +136,8 @@ void BuildLabyrinthScene() {
   for (int i = 0; i < 4; ++i) {
     auto* pic = ui::Rect("Guide" + std::to_string(i), guideGo, {0, 120}, {520, 420});
     ui::AddImage(pic, Pic("Sprite/Labyrinth/Labyrinth_Guide" + std::to_string(i)), {1, 1, 1, 1}, false);
-    auto* label = ui::Rect("txtGuide", pic, {0, -380}, {900, 210});
+    // The words sit below the first level's board, the picture over it.
+    auto* label = ui::Rect("txtGuide", pic, {0, -660}, {900, 210});
     ui::AddImage(label, Pic("Sprite/UI/UI_Guide_Bubble"), {1, 1, 1, 1}, false);
     auto* text = ui::Rect("Text", label, {0, 20}, {820, 130});
     ui::AddText(text, hints[i], 46, engine::Color::RGB8(61, 53, 87));

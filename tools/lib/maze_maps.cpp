@@ -83,7 +83,8 @@ LevelMap Candidate(const MazeSpec& spec, int* swipes) {
   std::fill(m.names.begin(), m.names.end(), kWall);
   Carve(m);
   const int rooms = ((spec.width - 1) / 2) * ((spec.height - 1) / 2);
-  AddLoops(m, rooms * (spec.difficulty - 1) / 30);
+  // A few loops at higher difficulty: more junctions to choose at, while it still reads as a maze.
+  AddLoops(m, rooms * (spec.difficulty - 1) / 90);
   m.Name(1, 1) = Rules::kStartTile;
 
   // The end goes on the dead end farthest from the start in swipes (a dead end already stops a

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -39,8 +40,12 @@ std::string MapFile(const std::string& dir, int level) {
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {
+  std::error_code ec;
+  const auto dir = std::filesystem::path(path).parent_path();
+  if (!dir.empty()) std::filesystem::create_directories(dir, ec);
   std::ofstream out(path);
   out << text;
+  if (!out) std::fprintf(stderr, "maze_maps: cannot write %s\n", path.c_str());
   return static_cast<bool>(out);
 }
 
@@ -137,10 +142,15 @@ int main(int argc, char** argv) {
         Labyrinth::Scripts::LevelMap map;
         Tools::MazeReport rep;
         uint64_t s = p.seed;
-        for (int tries = 0; tries < 500; ++tries, ++s) {
-          map = Tools::GenerateMaze({p.width, p.height, p.difficulty, s});
-          rep = Tools::CheckMazeMap(map);
-          if (rep.ok() && rep.swipes >= previousSwipes) break;
+        // Preferably more swipes than the level before; at least as many.
+        for (int need = previousSwipes + 1; need >= previousSwipes; --need) {
+          s = p.seed;
+          for (int tries = 0; tries < 300; ++tries, ++s) {
+            map = Tools::GenerateMaze({p.width, p.height, p.difficulty, s});
+            rep = Tools::CheckMazeMap(map);
+            if (rep.ok() && rep.swipes >= need) break;
+          }
+          if (rep.ok() && rep.swipes >= need) break;
         }
         if (!rep.ok() || rep.swipes < previousSwipes) {
           std::fprintf(stderr, "maze_maps: no seed gives level %d enough swipes\n", level);

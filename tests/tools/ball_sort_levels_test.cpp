@@ -15,6 +15,7 @@
 #include "games/ball_sort/Model/LevelParamData.h"
 #include "games/ball_sort/TubeRules.h"
 #include "games/ball_sort/Solver.h"
+#include "tools/ball_sort_solver/level_analysis.h"
 
 namespace {
 
@@ -214,10 +215,50 @@ TEST(BallSortShippedLevels, EveryLevelIsSolvableAndHarderThanTheLast) {
     ExpectMovesWin(TR::BoardFromLevel(level), r.moves);
     std::set<int32_t> colours;
     for (int t = 0; t < level.ShiGuanCount; ++t) colours.insert(level.ShiGuanList(t)->begin(), level.ShiGuanList(t)->end());
-    EXPECT_GT(r.minMoves, previousMoves);
+    // The last levels use all ten tubes and may match the one before in length.
+    if (key <= 10) EXPECT_GT(r.minMoves, previousMoves);
+    else EXPECT_GE(r.minMoves, previousMoves);
     EXPECT_GE(colours.size(), previousColours);
     previousMoves = r.minMoves;
     previousColours = colours.size();
+  }
+}
+
+// Hand-made boards whose lost positions are known.
+TEST(BallSortLevelAnalysis, CountsLostBoardsAndLosingOpenings) {
+  // Two tubes of two colours and one empty: every board can still be sorted.
+  auto easy = Tools::AnalyseBallSortLevel(Board({{1, 1, 2, 2}, {2, 2, 1, 1}, {}, {}}));
+  EXPECT_TRUE(easy.complete);
+  EXPECT_EQ(easy.dead, 0u);
+  EXPECT_EQ(easy.losingOpenings, 0);
+  EXPECT_GT(easy.openings, 0);
+  // No free seat at all: no move changes the board, and the board is lost.
+  auto stuck = Tools::AnalyseBallSortLevel(Board({{1, 2, 1, 2}, {2, 1, 2, 1}}));
+  EXPECT_EQ(stuck.reachable, 1u);
+  EXPECT_EQ(stuck.dead, 1u);
+  EXPECT_EQ(stuck.openings, 0);
+  // A trap from an earlier table: nine colours in ten tubes, where most boards are already lost
+  // and half of the first moves lose.
+  auto trap = Tools::AnalyseBallSortLevel(Board({{9, 1, 3, 1}, {8, 7, 10}, {7, 1, 3, 7}, {11, 11, 11}, {5, 0, 10, 5},
+                                                  {9, 0, 5}, {3, 9, 8}, {3, 1, 8, 11}, {7, 5, 0, 10}, {0, 9, 10, 8}}));
+  EXPECT_TRUE(trap.complete);
+  EXPECT_EQ(trap.reachable, 265u);
+  EXPECT_NEAR(trap.DeadShare(), 0.709, 0.001);
+  EXPECT_EQ(trap.openings, 4);
+  EXPECT_EQ(trap.losingOpenings, 2);
+  EXPECT_NE(Tools::FairnessProblem(13, trap), "");
+  // A state limit is reported, not mistaken for a judgement.
+  auto cut = Tools::AnalyseBallSortLevel(Board({{1, 1, 2, 2}, {2, 2, 1, 1}, {}, {}}), 3);
+  EXPECT_FALSE(cut.complete);
+  EXPECT_FALSE(Tools::FairnessProblem(2, cut).empty());
+}
+
+// Harder levels are longer, not traps: few boards that can no longer be won, and no first move
+// that loses on the first ten levels.
+TEST(BallSortShippedLevels, EveryLevelIsFair) {
+  for (const auto& [key, level] : ShippedLevels(LoadShipped("ShiGuanGameConfig.json"))) {
+    const auto a = Tools::AnalyseBallSortLevel(TR::BoardFromLevel(level));
+    EXPECT_EQ(Tools::FairnessProblem(key, a), "") << "level " << key;
   }
 }
 

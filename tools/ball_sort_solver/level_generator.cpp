@@ -62,10 +62,11 @@ const std::vector<Plan> kPlan = {
     {7, 9, 25, 30, Deal::Spread},
     {8, 10, 27, 33, Deal::Full},
     {8, 10, 30, 36, Deal::Spread},
-    {8, 9, 32, 38, Deal::Spread},
-    {9, 10, 34, 40, Deal::Spread},
-    {9, 10, 37, 43, Deal::Spread},
-    {9, 10, 40, 46, Deal::Spread},
+    // Two spare tubes to the end: with one, most boards of a long level can no longer be won.
+    {8, 10, 33, 38, Deal::Spread},
+    {8, 10, 34, 40, Deal::Spread},
+    {8, 10, 35, 40, Deal::Spread},
+    {8, 10, 36, 42, Deal::Spread},
 };
 
 // Candidates solved per level and draws tried before giving up.
@@ -73,6 +74,8 @@ constexpr int kCandidatesPerLevel = 24;
 constexpr int kMaxDraws = 20000;
 // Every shipped level is proven on each build, so its proof must stay cheap.
 constexpr uint64_t kMaxProofStates = 60000;
+// A candidate whose reachable boards are too many to count is not judged fair.
+constexpr uint64_t kMaxAnalysedStates = 400000;
 
 Model::LevelParamData Draw(const Plan& plan, SplitMix64& rng) {
   std::vector<int32_t> palette(Model::kMaxBallTypeId + 1);
@@ -156,20 +159,25 @@ std::vector<GeneratedLevel> GenerateBallSortLevels(const std::vector<int>& level
       candidate.proof = SolveBallSort(candidate.data, {BallSortSearch::AStar, kMaxProofStates});
       const int moves = candidate.proof.minMoves;
       if (!candidate.proof.Solved() || moves < plan.minMovesLow || moves > plan.minMovesHigh) continue;
-      if (moves <= previousMoves) continue;
+      // Ten tubes of eight colours rarely need much more than forty moves: the last levels may match
+      // the one before in length and are harder by their traps instead.
+      if (moves < previousMoves || (moves == previousMoves && levelId <= 10)) continue;
       if (levelId == 1 && !FitsLevelOneGuide(candidate.data, moves)) continue;
+      candidate.fairness = AnalyseBallSortLevel(TR::BoardFromLevel(candidate.data), kMaxAnalysedStates);
+      if (!FairnessProblem(levelId, candidate.fairness).empty()) continue;
       kept.push_back(std::move(candidate));
     }
     if (kept.empty()) {
       throw std::runtime_error("level " + std::to_string(levelId) + ": no candidate in " + std::to_string(draws) +
                                " draws");
     }
-    // Closest to the target length; among those, the one the search found least obvious (more boards
-    // explored beyond the shortest path), which is the one with more tempting wrong moves.
+    // Closest to the target length; among those, the fairest (fewest boards that are already lost),
+    // then the one the search found least obvious (more boards explored beyond the shortest path).
     auto best = std::min_element(kept.begin(), kept.end(), [&](const GeneratedLevel& a, const GeneratedLevel& b) {
       const int da = std::abs(a.proof.minMoves - target);
       const int db = std::abs(b.proof.minMoves - target);
       if (da != db) return da < db;
+      if (a.fairness.DeadShare() != b.fairness.DeadShare()) return a.fairness.DeadShare() < b.fairness.DeadShare();
       return a.proof.statesExplored > b.proof.statesExplored;
     });
     GeneratedLevel level = std::move(*best);
@@ -179,7 +187,9 @@ std::vector<GeneratedLevel> GenerateBallSortLevels(const std::vector<int>& level
     level.data.SkinStyleID = level.stageId % 2 == 1 ? 1 : 2;
     previousMoves = level.proof.minMoves;
     log << "level " << levelId << " (stage " << level.stageId << "): " << plan.colours << " colours, " << plan.tubes
-        << " tubes, " << level.proof.minMoves << " moves, " << level.proof.statesExplored << " states; "
+        << " tubes, " << level.proof.minMoves << " moves, " << level.proof.statesExplored << " states, "
+        << static_cast<int>(level.fairness.DeadShare() * 100 + 0.5) << "% dead, " << level.fairness.losingOpenings
+        << "/" << level.fairness.openings << " losing openings; "
         << kept.size() << " candidates in " << draws << " draws\n";
     out.push_back(std::move(level));
   }

@@ -10,12 +10,14 @@
 
 #include "games/ball_sort/Model/LevelParamData.h"
 #include "games/ball_sort/Solver.h"
+#include "tools/ball_sort_solver/level_analysis.h"
 
 namespace Tools {
 
 struct GeneratedLevel {
   ShiGuanGame::Scripts::Model::LevelParamData data;
   BallSortResult proof;
+  BallSortLevelAnalysis fairness;
   int stageId = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "games/ball_sort/Model/LevelParamData.h"
+#include "tools/ball_sort_solver/level_analysis.h"
 #include "tools/ball_sort_solver/level_generator.h"
 #include "games/ball_sort/Solver.h"
 
@@ -143,10 +144,12 @@ int Check(const Args& args) {
   }
   std::sort(keys.begin(), keys.end());
 
-  int solved = 0, unsolved = 0, invalid = 0;
+  int solved = 0, unsolved = 0, invalid = 0, unfair = 0;
+  int previousMoves = 0;
   uint64_t totalStates = 0;
   double totalMs = 0;
-  std::printf("%-6s %5s %7s %9s %15s %9s\n", "level", "tubes", "colours", "min moves", "states explored", "ms");
+  std::printf("%-6s %5s %7s %9s %15s %9s %10s %7s %9s\n", "level", "tubes", "colours", "min moves", "states explored",
+              "ms", "reachable", "dead %", "losing/1st");
   for (const auto& [n, key] : keys) {
     const nlohmann::json& row = root["main"][key];
     nlohmann::json single = {{"main", {{key, row}}}};
@@ -174,8 +177,24 @@ int Check(const Args& args) {
     totalMs += median;
     if (result.Solved()) {
       ++solved;
-      std::printf("%-6ld %5d %7zu %9d %15llu %9.2f\n", n, level.ShiGuanCount, colours.size(), result.minMoves,
-                  static_cast<unsigned long long>(result.statesExplored), median);
+      const Tools::BallSortLevelAnalysis a = Tools::AnalyseBallSortLevel(
+          ShiGuanGame::Scripts::TubeRules::BoardFromLevel(level));
+      std::printf("%-6ld %5d %7zu %9d %15llu %9.2f %10llu %6.1f%% %5d/%-3d%s\n", n, level.ShiGuanCount, colours.size(),
+                  result.minMoves, static_cast<unsigned long long>(result.statesExplored), median,
+                  static_cast<unsigned long long>(a.reachable), 100 * a.DeadShare(), a.losingOpenings, a.openings,
+                  a.complete ? "" : " (state limit)");
+      // Harder along the stages: never shorter than the level before, and strictly longer while the
+      // board still grows (the last levels have all ten tubes).
+      std::string problem = Tools::FairnessProblem(static_cast<int>(n), a);
+      if (result.minMoves < previousMoves || (result.minMoves == previousMoves && n <= 10))
+        problem += (problem.empty() ? "" : "; ") + std::string("level ") + std::to_string(n) + ": " +
+                   std::to_string(result.minMoves) + " moves, not harder than the level before (" +
+                   std::to_string(previousMoves) + ")";
+      previousMoves = result.minMoves;
+      if (!problem.empty()) {
+        ++unfair;
+        std::printf("error: %s\n", problem.c_str());
+      }
       if (args.printMoves) {
         std::printf("       moves:");
         for (const auto& [from, to] : result.moves) std::printf(" %d>%d", from, to);
@@ -187,10 +206,10 @@ int Check(const Args& args) {
                   static_cast<unsigned long long>(result.statesExplored), median, Tools::ToString(result.status));
     }
   }
-  std::printf("%zu levels: %d solved, %d not solved, %d invalid; %llu states explored, %.2f ms in all%s\n",
-              keys.size(), solved, unsolved, invalid, static_cast<unsigned long long>(totalStates), totalMs,
+  std::printf("%zu levels: %d solved, %d not solved, %d invalid, %d unfair; %llu states explored, %.2f ms in all%s\n",
+              keys.size(), solved, unsolved, invalid, unfair, static_cast<unsigned long long>(totalStates), totalMs,
               args.runs > 1 ? (" (median of " + std::to_string(args.runs) + " runs per level)").c_str() : "");
-  const bool ok = tableErrors.empty() && unsolved == 0 && invalid == 0;
+  const bool ok = tableErrors.empty() && unsolved == 0 && invalid == 0 && unfair == 0;
   return ok ? 0 : 1;
 }
 

@@ -23,7 +23,7 @@ void Assets::SetRoot(const std::string& root) {
 SpritePtr Assets::LoadSprite(const std::string& path) {
   if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
   if (!files_.Exists(path, AssetKind::Sprite)) return nullptr;
-  std::shared_ptr<gfx::Texture> tex = gfx::Texture::LoadPNG(files_.FilePath(path, AssetKind::Sprite));
+  std::shared_ptr<gfx::Texture> tex = gfx::Texture::LoadFile(files_.FilePath(path, AssetKind::Sprite));
   if (!tex) return nullptr;
   auto s = std::make_shared<Sprite>();
   s->texture = tex;

@@ -1,7 +1,8 @@
-// FontCandidates: environment, fontconfig, then a search of the font folders.
+// FontCandidates: environment, known paths, fontconfig, then a search of the font folders.
 #include "engine/gfx/font_files.h"
 
-#include <cstdio>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -13,17 +14,29 @@ namespace {
 
 struct RoleInfo {
   const char* env;
-  const char* family;  // for fc-match
+  const char* family;  // for fontconfig
+  std::vector<const char*> known;  // where Debian's packages install them
   std::vector<const char*> files;
 };
 
 const RoleInfo& Info(FontRole role) {
   static const RoleInfo cjk{"MINDLOFT_FONT",
                             "WenQuanYi Micro Hei",
+                            {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                             "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                             "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+                             "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
                             {"wqy-microhei.ttc", "NotoSansCJK-Regular.ttc", "NotoSansCJKsc-Regular.otf",
                              "wqy-zenhei.ttc", "DroidSansFallbackFull.ttf"}};
-  static const RoleInfo emoji{"MINDLOFT_EMOJI_FONT", "Noto Color Emoji", {"NotoColorEmoji.ttf"}};
-  static const RoleInfo fallback{nullptr, "DejaVu Sans", {"DejaVuSans.ttf", "LiberationSans-Regular.ttf"}};
+  static const RoleInfo emoji{"MINDLOFT_EMOJI_FONT",
+                              "Noto Color Emoji",
+                              {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"},
+                              {"NotoColorEmoji.ttf"}};
+  static const RoleInfo fallback{nullptr,
+                                 "DejaVu Sans",
+                                 {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                  "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"},
+                                 {"DejaVuSans.ttf", "LiberationSans-Regular.ttf"}};
   switch (role) {
     case FontRole::Cjk: return cjk;
     case FontRole::Emoji: return emoji;
@@ -32,17 +45,23 @@ const RoleInfo& Info(FontRole role) {
   return fallback;
 }
 
-// The family names are our own constants, never outside input, so the command line is fixed.
-std::string FcMatch(const char* family) {
-  const std::string cmd = std::string("fc-match -f '%{file}' '") + family + "' 2>/dev/null";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (!pipe) return {};
+// The file fontconfig's best match for a family names, asked in-process.
+std::string FontconfigMatch(const char* family) {
+  FcConfig* config = FcConfigGetCurrent();  // loads the configuration on first use
+  if (!config) return {};
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return {};
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   std::string out;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  pclose(pipe);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  FcChar8* file = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+    out = reinterpret_cast<const char*>(file);
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
   return out;
 }
 
@@ -57,21 +76,8 @@ std::vector<std::filesystem::path> FontFolders() {
   return dirs;
 }
 
-}  // namespace
-
-std::vector<std::string> FontCandidates(FontRole role) {
-  const RoleInfo& info = Info(role);
-  std::vector<std::string> out;
-  std::set<std::string> seen;
-  auto add = [&](const std::string& p) {
-    std::error_code ec;
-    if (!p.empty() && std::filesystem::is_regular_file(p, ec) && seen.insert(p).second) out.push_back(p);
-  };
-  if (info.env) {
-    if (const char* e = std::getenv(info.env)) add(e);
-  }
-  add(FcMatch(info.family));
-  // Known file names in their order of preference, wherever they were found.
+// Known file names in their order of preference, wherever they were found.
+std::vector<std::string> WalkFolders(const RoleInfo& info) {
   std::vector<std::vector<std::string>> found(info.files.size());
   for (const auto& dir : FontFolders()) {
     std::error_code ec;
@@ -85,10 +91,50 @@ std::vector<std::string> FontCandidates(FontRole role) {
       }
     }
   }
-  for (const auto& paths : found) {
-    for (const auto& p : paths) add(p);
-  }
+  std::vector<std::string> out;
+  for (auto& paths : found) out.insert(out.end(), paths.begin(), paths.end());
   return out;
+}
+
+// Walks the sources in order; `visit` returns true to stop.
+void EachCandidate(FontRole role, const std::function<bool(const std::string&)>& visit) {
+  const RoleInfo& info = Info(role);
+  std::set<std::string> seen;
+  bool stop = false;
+  auto offer = [&](const std::string& p) {
+    std::error_code ec;
+    if (stop || p.empty() || !std::filesystem::is_regular_file(p, ec) || !seen.insert(p).second) return;
+    stop = visit(p);
+  };
+  if (info.env) {
+    if (const char* e = std::getenv(info.env)) offer(e);
+  }
+  for (const char* p : info.known) offer(p);
+  if (stop) return;
+  offer(FontconfigMatch(info.family));
+  if (stop) return;
+  for (const auto& p : WalkFolders(info)) offer(p);
+}
+
+}  // namespace
+
+std::vector<std::string> FontCandidates(FontRole role) {
+  std::vector<std::string> out;
+  EachCandidate(role, [&](const std::string& p) {
+    out.push_back(p);
+    return false;
+  });
+  return out;
+}
+
+std::string FindFont(FontRole role, const std::function<bool(const std::string&)>& accept) {
+  std::string chosen;
+  EachCandidate(role, [&](const std::string& p) {
+    if (!accept(p)) return false;
+    chosen = p;
+    return true;
+  });
+  return chosen;
 }
 
 }  // namespace engine::gfx

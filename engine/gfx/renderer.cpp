@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/png_write.h"
 #include "engine/gfx/render_target.h"
 #include "engine/gfx/texture.h"
 #include "engine/log.h"
@@ -282,15 +283,17 @@ std::vector<uint8_t> Renderer::ReadPixelsRGBA() {
 bool Renderer::SaveScreenshotPNG(const std::string& path) {
   const int w = stack_.empty() ? outputWidth() : stack_.back().target->width();
   const int h = stack_.empty() ? outputHeight() : stack_.back().target->height();
-  std::vector<uint8_t> rgba = ReadPixelsRGBA();
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) {
-    Log::Error(std::string("Renderer: screenshot failed: ") + SDL_GetError());
-    return false;
+  bool ok;
+  if (headless()) {
+    // The rows go to the encoder straight from the frame, without a copy.
+    const SoftSurface s = CurrentSoft();
+    ok = WritePngARGB(path, s.pixels, std::min(w, s.width), std::min(h, s.height), s.pitch);
+  } else {
+    std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
+    ReadCurrentARGB(argb.data(), w, h);
+    ok = WritePngARGB(path, argb.data(), w, h, w);
   }
-  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  SDL_FreeSurface(s);
-  if (!ok) Log::Error("Renderer: cannot write " + path + ": " + IMG_GetError());
+  if (!ok) Log::Error("Renderer: cannot write " + path);
   return ok;
 }
 

@@ -49,17 +49,19 @@ struct TextRenderer::Layout {
 TextRenderer::TextRenderer() {
   for (const Probe& probe : kProbes) {
     const int fixed = probe.role == FontRole::Emoji ? kEmojiNativeSize : 0;
-    bool found = false;
-    for (const std::string& path : FontCandidates(probe.role)) {
+    std::unique_ptr<Font> chosen;
+    FindFont(probe.role, [&](const std::string& path) {
       auto font = Font::Open(path, fixed);
-      if (font && font->Provides(probe.glyph)) {
-        chain_.push_back({font.get(), probe.role});
-        fonts_.push_back(std::move(font));
-        found = true;
-        break;
-      }
+      if (!font || !font->Provides(probe.glyph)) return false;
+      chosen = std::move(font);
+      return true;
+    });
+    if (chosen) {
+      chain_.push_back({chosen.get(), probe.role});
+      fonts_.push_back(std::move(chosen));
+    } else {
+      Log::Error(std::string("TextRenderer: no ") + probe.name + " font found");
     }
-    if (!found) Log::Error(std::string("TextRenderer: no ") + probe.name + " font found");
   }
 }
 

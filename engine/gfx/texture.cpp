@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <optional>
 
+#include "engine/gfx/picture_file.h"
 #include "engine/log.h"
 
 namespace engine::gfx {
@@ -19,12 +22,20 @@ SDL_ScaleMode ToSdl(TextureFilter f) { return f == TextureFilter::Nearest ? SDL_
 }  // namespace
 
 std::unique_ptr<Texture> Texture::LoadPNG(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) {
-    Log::Error("Texture: cannot load " + path + ": " + IMG_GetError());
+  std::optional<PictureHeader> header = ReadPictureHeader(path);
+  if (!header) {
+    Log::Error("Texture: cannot load " + path + ": missing or not a picture");
     return nullptr;
   }
-  return FromSurface(loaded);
+  return std::unique_ptr<Texture>(new Texture(path, header->width, header->height));
+}
+
+std::unique_ptr<Texture> Texture::LoadFile(const std::string& path) {
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0) {
+    const std::string twin = path.substr(0, path.size() - 4) + ".qoi";
+    if (ReadPictureHeader(twin)) return LoadPNG(twin);
+  }
+  return LoadPNG(path);
 }
 
 std::unique_ptr<Texture> Texture::FromRGBA(int w, int h, const uint8_t* rgba) {
@@ -49,18 +60,44 @@ Texture::Texture(SDL_Surface* argb) : surface_(argb), width_(argb->w), height_(a
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
 }
 
+Texture::Texture(std::string file, int w, int h) : file_(std::move(file)), width_(w), height_(h) {}
+
+SDL_Surface* Texture::Surface() const {
+  if (surface_) return surface_;
+  SDL_Surface* s = DecodePicture(file_);
+  if (s && (s->w != width_ || s->h != height_)) {
+    SDL_FreeSurface(s);
+    s = nullptr;
+  }
+  if (!s) {
+    Log::Error("Texture: cannot decode " + file_ + ": shown transparent");
+    s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) throw std::bad_alloc();
+    SDL_FillRect(s, nullptr, 0);
+  }
+  surface_ = s;
+  SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
+  return surface_;
+}
+
 Texture::~Texture() {
   for (auto& u : uploads_) {
     if (u.context.lock()) SDL_DestroyTexture(u.texture);
   }
-  SDL_FreeSurface(surface_);
+  if (surface_) SDL_FreeSurface(surface_);
 }
 
 float Texture::AlphaAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  const auto* row = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch;
   uint32_t px;
-  std::memcpy(&px, row + static_cast<size_t>(x) * 4, 4);
+  if (!surface_ && !premultiplied_.empty()) {
+    // Premultiplying keeps alpha as it was.
+    px = premultiplied_[static_cast<size_t>(y + 1) * (width_ + 2) + x + 1];
+  } else {
+    SDL_Surface* s = Surface();
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+    std::memcpy(&px, row + static_cast<size_t>(x) * 4, 4);
+  }
   return static_cast<float>(px >> 24) / 255.f;
 }
 
@@ -73,7 +110,8 @@ float Texture::AlphaAtUV(float u, float v) const {
 
 std::vector<uint8_t> Texture::RGBA() const {
   std::vector<uint8_t> out(static_cast<size_t>(width_) * height_ * 4);
-  SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, surface_->pixels, surface_->pitch,
+  SDL_Surface* s = Surface();
+  SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch,
                     SDL_PIXELFORMAT_RGBA32, out.data(), width_ * 4);
   return out;
 }
@@ -87,12 +125,14 @@ void Texture::SetFilter(TextureFilter filter) {
 
 const uint32_t* Texture::Premultiplied() const {
   if (!premultiplied_.empty()) return premultiplied_.data();
+  const bool dropAfter = !surface_ && !file_.empty() && uploads_.empty();
+  const SDL_Surface* surface = Surface();
   const int stride = width_ + 2;
   premultiplied_.resize(static_cast<size_t>(stride) * (height_ + 2));
   for (int y = -1; y <= height_; ++y) {
     const int sy = std::clamp(y, 0, height_ - 1);
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
-                                                        static_cast<size_t>(sy) * surface_->pitch);
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                        static_cast<size_t>(sy) * surface->pitch);
     uint32_t* out = &premultiplied_[static_cast<size_t>(y + 1) * stride];
     for (int x = -1; x <= width_; ++x) {
       const uint32_t p = row[std::clamp(x, 0, width_ - 1)], a = p >> 24;
@@ -103,6 +143,11 @@ const uint32_t* Texture::Premultiplied() const {
       out[x + 1] = a << 24 | mul((p >> 16) & 0xFF) << 16 | mul((p >> 8) & 0xFF) << 8 | mul(p & 0xFF);
     }
   }
+  // Headless drawing needs only this copy; the straight one comes back from the file if ever asked for.
+  if (dropAfter) {
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+  }
   return premultiplied_.data();
 }
 
@@ -112,7 +157,7 @@ SDL_Texture* Texture::ForRenderer(const std::shared_ptr<RenderContext>& context)
   for (const auto& u : uploads_) {
     if (u.context.lock() == context) return u.texture;
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(context->sdl, surface_);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(context->sdl, Surface());
   if (!t) {
     Log::Error(std::string("Texture: upload failed: ") + SDL_GetError());
     return nullptr;

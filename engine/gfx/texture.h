@@ -1,4 +1,5 @@
-// An RGBA picture: a CPU copy for alpha hit tests and lazily made GPU copies, one per renderer.
+// An RGBA picture: a CPU copy for alpha hit tests and lazily made GPU copies, one per renderer. A picture
+// loaded from a file knows its size at once but decodes its pixels only when first drawn or tested.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -18,8 +19,12 @@ enum class TextureFilter { Linear, Nearest };
 // on the CPU and are uploaded to a renderer the first time it draws them.
 class Texture {
  public:
-  // Empty with a logged error when the file is missing or not a picture.
+  // A PNG or QOI file (told apart by content); the header is read now, the pixels on first use.
+  // Empty with a logged error when the file is missing or not a picture. A file that breaks after its
+  // header logs an error on first use and shows as transparent.
   static std::unique_ptr<Texture> LoadPNG(const std::string& path);
+  // The same, preferring a fast-loading QOI twin (same name, .qoi) next to a .png when there is one.
+  static std::unique_ptr<Texture> LoadFile(const std::string& path);
   // Copies w*h*4 bytes, rows top to bottom, R G B A per pixel.
   static std::unique_ptr<Texture> FromRGBA(int w, int h, const uint8_t* rgba);
   // Takes ownership of any SDL surface (converted to the texture's own pixel format).
@@ -46,14 +51,20 @@ class Texture {
   // Premultiplied ARGB texels for the headless rasteriser (with the border SoftTexture describes), made on
   // first use.
   const uint32_t* Premultiplied() const;
+  // Whether the pixels have been decoded (or were given); a lazily loaded picture has none until used.
+  bool decoded() const { return surface_ != nullptr || !premultiplied_.empty(); }
 
  private:
   explicit Texture(SDL_Surface* argb);
+  Texture(std::string file, int w, int h);
+  // The straight-alpha copy, decoded from the file when it is not in memory.
+  SDL_Surface* Surface() const;
   struct Upload {
     std::weak_ptr<RenderContext> context;
     SDL_Texture* texture;
   };
-  SDL_Surface* surface_;  // ARGB8888, the renderer's native layout
+  std::string file_;  // where the pixels come from when they are not in memory
+  mutable SDL_Surface* surface_ = nullptr;  // ARGB8888, the renderer's native layout
   int width_, height_;
   TextureFilter filter_ = TextureFilter::Linear;
   mutable std::vector<Upload> uploads_;

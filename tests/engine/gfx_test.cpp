@@ -23,6 +23,10 @@
 #include "engine/log.h"
 #include "temp_dir_fixture.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <qoi.h>
+
 namespace engine::gfx {
 namespace {
 
@@ -347,6 +351,31 @@ TEST(Renderer, ScreenshotPngRoundTrip) {
   EXPECT_EQ(back->RGBA(), pixels);
 }
 
+TEST(Renderer, ScreenshotKeepsAlphaAndReadsPushedTargets) {
+  TempDir dir;
+  auto r = Renderer::CreateHeadless(40, 30);
+  r->Clear({0, 0, 0, 0});
+  Vec2 c[4];
+  RectCorners(100, 200, 500, 900, c);
+  r->DrawQuad(nullptr, UVRect::Full(), c, {0.9f, 0.3f, 0.1f, 0.5f});
+  const auto screen = r->ReadPixelsRGBA();
+  ASSERT_TRUE(r->SaveScreenshotPNG(dir.File("screen.png")));
+  EXPECT_EQ(Texture::LoadPNG(dir.File("screen.png"))->RGBA(), screen);
+  // A pushed target is narrower than the screen: its rows must not be read with the screen's pitch.
+  RenderTarget t(*r, 7, 5);
+  r->PushTarget(t, {0, 0, 7, 5});
+  r->Clear({0, 0, 1, 1});
+  RectCorners(0, 0, 3, 5, c);
+  r->DrawQuad(nullptr, UVRect::Full(), c, {1, 1, 0, 1});
+  const auto target = r->ReadPixelsRGBA();
+  ASSERT_TRUE(r->SaveScreenshotPNG(dir.File("target.png")));
+  r->PopTarget();
+  auto back = Texture::LoadPNG(dir.File("target.png"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->width(), 7);
+  EXPECT_EQ(back->RGBA(), target);
+}
+
 TEST(Renderer, SavingToAnUnwritablePathFails) {
   auto r = Renderer::CreateHeadless(8, 8);
   LogCapture log;
@@ -395,6 +424,90 @@ TEST(Texture, LivesIndependentlyOfRenderers) {
   keep.reset();
   EXPECT_FALSE(orphan.valid());
   EXPECT_TRUE(orphan.ReadRGB().empty());
+}
+
+// A small picture with every kind of alpha, written as PNG and as its QOI twin.
+std::vector<uint8_t> WritePictureFiles(const std::string& png, const std::string& qoi) {
+  const uint8_t px[3 * 2 * 4] = {255, 0, 0, 255, 0, 0, 0, 0, 10, 200, 30, 128,  //
+                                 0, 0, 255, 255, 9, 9, 9, 51, 250, 250, 250, 1};
+  const qoi_desc desc{3, 2, 4, QOI_SRGB};
+  int size = 0;
+  void* bytes = qoi_encode(px, &desc, &size);
+  std::ofstream(qoi, std::ios::binary).write(static_cast<const char*>(bytes), size);
+  std::free(bytes);
+  // The PNG: the same pixels through an SDL surface.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(px), 3, 2, 32, 12, SDL_PIXELFORMAT_RGBA32);
+  IMG_SavePNG(s, png.c_str());
+  SDL_FreeSurface(s);
+  return std::vector<uint8_t>(px, px + sizeof px);
+}
+
+TEST(Texture, FilePicturesDecodeOnFirstUseAndPreferTheQoiTwin) {
+  TempDir dir;
+  const std::string png = dir.File("pic.png"), qoi = dir.File("pic.qoi");
+  const auto px = WritePictureFiles(png, qoi);
+  for (const std::string& path : {png, qoi}) {
+    auto t = Texture::LoadPNG(path);
+    ASSERT_NE(t, nullptr) << path;
+    EXPECT_EQ(t->width(), 3);
+    EXPECT_EQ(t->height(), 2);
+    EXPECT_FALSE(t->decoded()) << path;
+    EXPECT_EQ(t->RGBA(), px) << path;
+    EXPECT_TRUE(t->decoded());
+  }
+  // The twin is taken over the PNG: a twin with other pixels shows through.
+  auto viaPng = Texture::LoadFile(png);
+  EXPECT_EQ(viaPng->RGBA(), px);
+  std::filesystem::remove(qoi);
+  std::filesystem::copy_file(png, dir.File("other.png"));
+  const uint8_t blue[4] = {0, 0, 255, 255};
+  const qoi_desc one{1, 1, 4, QOI_SRGB};
+  int size = 0;
+  void* bytes = qoi_encode(blue, &one, &size);
+  std::ofstream(dir.File("other.qoi"), std::ios::binary).write(static_cast<const char*>(bytes), size);
+  std::free(bytes);
+  auto twin = Texture::LoadFile(dir.File("other.png"));
+  EXPECT_EQ(twin->width(), 1);
+  EXPECT_EQ(twin->RGBA(), std::vector<uint8_t>(blue, blue + 4));
+}
+
+TEST(Texture, HeadlessDrawingKeepsOneCopyAndStillAnswersAlpha) {
+  TempDir dir;
+  const std::string png = dir.File("pic.png"), qoi = dir.File("pic.qoi");
+  const auto px = WritePictureFiles(png, qoi);
+  auto t = Texture::LoadFile(png);
+  const uint32_t* pm = t->Premultiplied();
+  ASSERT_NE(pm, nullptr);
+  // Texel (2, 0): straight (10, 200, 30, 128) premultiplied, one texel of border on every side.
+  const uint32_t p = pm[1 * 5 + 3];
+  EXPECT_EQ(p >> 24, 128u);
+  EXPECT_EQ((p >> 8) & 0xFF, (200u * 128 + 128 + ((200u * 128 + 128) >> 8)) >> 8);
+  EXPECT_NEAR(t->AlphaAt(2, 0), 128 / 255.f, 1e-6);
+  EXPECT_NEAR(t->AlphaAt(1, 1), 51 / 255.f, 1e-6);
+  EXPECT_EQ(t->RGBA(), px);  // decoded again from the file when asked for
+}
+
+TEST(Texture, BrokenFilesAreRefusedOrShowTransparent) {
+  TempDir dir;
+  LogCapture log;
+  Log::SetEcho(false);
+  std::ofstream(dir.File("text.png")) << "not a picture at all, only words";
+  EXPECT_EQ(Texture::LoadPNG(dir.File("text.png")), nullptr);
+  // A good header over a broken body: known size at once, the fault shows on first use.
+  const std::string png = dir.File("pic.png"), qoi = dir.File("pic.qoi");
+  WritePictureFiles(png, qoi);
+  std::filesystem::resize_file(qoi, 20);
+  std::filesystem::resize_file(png, 40);
+  for (const std::string& path : {png, qoi}) {
+    const size_t before = log.Texts(LogLevel::Error).size();
+    auto t = Texture::LoadPNG(path);
+    ASSERT_NE(t, nullptr) << path;
+    EXPECT_EQ(t->width(), 3);
+    EXPECT_EQ(t->RGBA(), std::vector<uint8_t>(3 * 2 * 4, 0)) << path;
+    EXPECT_EQ(t->AlphaAt(0, 0), 0);
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), before + 1) << path;
+  }
+  Log::SetEcho(true);
 }
 
 TEST(Texture, MissingFileLogsAndGivesNothing) {
@@ -752,6 +865,25 @@ TEST_F(TextTest, ABlockLargerThanAnyTextureIsRefused) {
   // Wrapped into the box the same text is fine.
   text->DrawText(*renderer, std::string(3000, 'W'), 4, kRed, {0, 0, 64, 64}, HAlign::Left, VAlign::Top, true);
   EXPECT_GT(CountNot(Read(), {0, 0, 0}), 0);
+}
+
+TEST(FontCandidates, FindFontAsksOnUntilACandidateIsTaken) {
+  const auto all = FontCandidates(FontRole::Cjk);
+  ASSERT_GE(all.size(), 1u);
+  std::vector<std::string> offered;
+  EXPECT_EQ(FindFont(FontRole::Cjk, [&](const std::string& p) {
+              offered.push_back(p);
+              return false;
+            }),
+            "");
+  EXPECT_EQ(offered, all);  // every source was asked, in the same order, when nothing was taken
+  offered.clear();
+  EXPECT_EQ(FindFont(FontRole::Cjk, [&](const std::string& p) {
+              offered.push_back(p);
+              return true;
+            }),
+            all.front());
+  EXPECT_EQ(offered.size(), 1u);
 }
 
 TEST(FontCandidates, EnvironmentOverrideComesFirst) {

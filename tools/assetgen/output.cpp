@@ -3,10 +3,15 @@
 
 #include <png.h>
 
+#define QOI_NO_STDIO
+#define QOI_IMPLEMENTATION
+#include <qoi.h>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,7 +39,7 @@ void PutLe(std::string& out, uint32_t v, int bytes) {
 
 }  // namespace
 
-std::string EncodePng(cairo_surface_t* surface) {
+std::vector<uint8_t> StraightRGBA(cairo_surface_t* surface) {
   cairo_surface_flush(surface);
   const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
@@ -57,6 +62,12 @@ std::string EncodePng(cairo_surface_t* surface) {
       o[3] = static_cast<uint8_t>(a);
     }
   }
+  return rgba;
+}
+
+std::string EncodePng(cairo_surface_t* surface) {
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  std::vector<uint8_t> rgba = StraightRGBA(surface);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -102,10 +113,29 @@ void Output::Record(const std::string& resPath, const std::string& file) {
   files_.insert(fs::path(file).lexically_normal().string());
 }
 
+std::string EncodeQoi(cairo_surface_t* surface) {
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  std::vector<uint8_t> rgba = StraightRGBA(surface);
+  const qoi_desc desc{static_cast<unsigned>(w), static_cast<unsigned>(h), 4, QOI_SRGB};
+  int size = 0;
+  void* bytes = qoi_encode(rgba.data(), &desc, &size);
+  if (!bytes) throw std::runtime_error("QOI encoding failed");
+  std::string out(static_cast<const char*>(bytes), static_cast<size_t>(size));
+  std::free(bytes);
+  return out;
+}
+
 void Output::Png(const std::string& resPath, Picture& pic) {
   std::string file = root_ + "/" + resPath + ".png";
   Record(resPath, file);
   WriteIfChanged(file, EncodePng(pic.surface()));
+  // The same pixels in a format that decodes several times faster; the game prefers it.
+  std::string twin = root_ + "/" + resPath + ".qoi";
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    files_.insert(fs::path(twin).lexically_normal().string());
+  }
+  WriteIfChanged(twin, EncodeQoi(pic.surface()));
 }
 
 void Output::Png9(const std::string& resPath, Picture& pic, Border b) {

@@ -45,5 +45,7 @@ class Output {
 
 // PNG bytes of a picture (straight alpha, no time stamp).
 std::string EncodePng(cairo_surface_t* surface);
+// QOI bytes of the same straight RGBA pixels.
+std::string EncodeQoi(cairo_surface_t* surface);
 
 }  // namespace assetgen

@@ -5,8 +5,10 @@
 #include "app/driver.h"
 #include "app/game_app.h"
 #include "app/options.h"
+#include "engine/startup_phases.h"
 
 int main(int argc, char** argv) {
+  engine::StartupPhases::Mark("main");
   app::ParseResult parsed = app::ParseOptions(argc, argv);
   if (parsed.showHelp) {
     std::fputs(app::UsageText().c_str(), stdout);
@@ -20,11 +22,15 @@ int main(int argc, char** argv) {
     app::GameApp game(parsed.options);
     if (!parsed.options.script.empty()) {
       app::Driver driver(game.world(), game.ui(), game.renderer());  // captures the log from boot on
+      engine::StartupPhases::Mark("engine built");
       game.Boot();
+      engine::StartupPhases::Mark("lobby built");
       driver.RunFile(parsed.options.script);
       return 0;
     }
+    engine::StartupPhases::Mark("engine built");
     game.Boot();
+    engine::StartupPhases::Mark("lobby built");
     return game.Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mindloft: %s\n", e.what());

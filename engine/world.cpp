@@ -1,5 +1,7 @@
 #include "engine/world.h"
 
+#include "engine/startup_phases.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -165,6 +167,7 @@ void World::Step(float dt) {
   scheduler_->RunEndOfFrame();
   RunDeferredDestroy();
   RunPendingLoads();
+  StartupPhases::Mark("first frame");
 }
 
 void World::Advance(double seconds, float frame) {

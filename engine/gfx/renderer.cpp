@@ -11,6 +11,7 @@
 #include "engine/gfx/render_target.h"
 #include "engine/gfx/texture.h"
 #include "engine/log.h"
+#include "engine/startup_phases.h"
 
 namespace engine::gfx {
 
@@ -294,6 +295,7 @@ bool Renderer::SaveScreenshotPNG(const std::string& path) {
     ok = WritePngARGB(path, argb.data(), w, h, w);
   }
   if (!ok) Log::Error("Renderer: cannot write " + path);
+  StartupPhases::Mark("screenshot");
   return ok;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_system.h"
 
+#include "engine/startup_phases.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -177,6 +179,7 @@ void UISystem::Render() {
   for (auto& it : items_)
     if (it.graphic->drawOnTop()) draw(it);
   r.ClearClip();
+  StartupPhases::Mark("first render");
 }
 
 std::vector<RaycastResult> UISystem::RaycastAll(Vec2 p) {

@@ -19,6 +19,8 @@
 #include "engine/random.h"
 #include "engine/sdk_bridge.h"
 #include "engine/web.h"
+#include "lobby/Mgr/UIMgr.h"
+#include "lobby/Panel/GuidePanel.h"
 
 namespace app {
 namespace {
@@ -86,6 +88,11 @@ void GameApp::Boot() {
   if (!world_->HasScene(scene)) throw std::runtime_error("unknown scene: " + scene);
   // A game started from the command line plays its first level.
   world_->Step(1.f / 60);
+  // The lobby steps aside as a card tap makes it: its panel and first-launch guide would cover the scene.
+  if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) {
+    ui->CloseAllPanel();
+    if (ui->guidePanel) ui->guidePanel->OnClose();
+  }
   if (Core::SceneMgr::Ins)
     Core::SceneMgr::Ins->LoadSceneAsync(scene, [scene] {
       Core::ZefGL::Sys().Notify(Core::EGameLife::OnGameEnter, Core::Payload::Of(scene, 1, 1));

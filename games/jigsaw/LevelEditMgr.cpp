@@ -120,6 +120,7 @@ engine::GameObject* BuildLevelTemplate(const PuzzleLayout& layout, int level, en
     }
     auto* label = ui::Rect("Label", slot, mid, {160, 60});
     ui::AddText(label, s.name, 40, engine::Color::RGB8(61, 53, 87));
+    label->transform().SetEulerAngles({0, 0, 0});  // read upright whatever the slot's turn
     label->SetActive(editMode);
     AddPoints(slot, s.snaps.empty() ? DefaultSnaps(piece, s.size, s.pivot) : s.snaps, editMode);
     ui::Rect("Edge", slot, {0, 0}, s.size);

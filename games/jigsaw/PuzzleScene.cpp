@@ -99,10 +99,10 @@ SceneParts BuildCommon(bool editMode) {
   battle->puzzleView = view;
   auto* uiMgr = rootGo->AddComponent<UIMgr>();
   uiMgr->battlePanel = battle;
-  auto* mgr = rootGo->AddComponent<Mgr::GameMgr>();
   auto* main = rootGo->AddComponent<Main>();
-  main->gameMgr = mgr;
   main->uIMgr = uiMgr;
+  // The editor plays no level: no game manager, so no entry, no button bar and no win.
+  if (!editMode) main->gameMgr = rootGo->AddComponent<Mgr::GameMgr>();
   return {rootGo, canvasGo, battleGo, view};
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "engine/world2d/physics2d.h"
 #include "games/jigsaw/LevelEditMgr.h"
 #include "games/jigsaw/PuzzleRules.h"
 #include "games/jigsaw/PuzzleView.h"
@@ -194,7 +195,22 @@ void Frament::OnEndDrag(engine::PointerEventData& e) {
     }
   }
   if (PointerOutsideScreen(e.position)) BackPlacementBar(0);
+  // The flag is as old as the last physics step; a quick flick may have left everything since.
+  if (isInBlackRect) isInBlackRect = OverlapsAnyNow();
   if ((InContainer("Drag") || InContainer("Center")) && !isInBlackRect) BackPlacementBar(0);
+}
+
+bool Frament::OverlapsAnyNow() const {
+  auto* mgr = leveleditmgr.get();
+  auto* mine = gameObject()->GetComponent<engine::Collider2D>();
+  if (!mgr || !mine || !mine->isActiveAndEnabled()) return false;
+  const auto corners = mine->WorldCorners();
+  for (auto* other : mgr->gameObject()->GetComponentsInChildren<engine::Collider2D>()) {
+    if (other == mine || !other->isActiveAndEnabled()) continue;
+    if (!mine->isTrigger && !other->isTrigger) continue;  // only trigger pairs touch
+    if (engine::Physics2D::QuadsOverlap(corners, other->WorldCorners())) return true;
+  }
+  return false;
 }
 
 void Frament::OnTriggerStay2D(engine::Collider2D* other) {

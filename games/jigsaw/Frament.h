@@ -57,6 +57,8 @@ class Frament : public engine::Component,
   // The rotate control stays upright whatever the fragment's angle.
   void KeepControlUpright();
   bool editMode() const;
+  // Whether its collider overlaps another of the level's colliders at this moment.
+  bool OverlapsAnyNow() const;
 
   std::string TypeName() const override { return "Frament"; }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/world2d/physics2d.h"
 #include "games/jigsaw/Frament.h"
 #include "games/jigsaw/GuidePanel.h"
 #include "games/jigsaw/LevelEditMgr.h"
@@ -23,6 +24,16 @@ std::string ParentNameOf(engine::GameObject* go) { return PuzzleGame::Scripts::P
 
 class JigsawScenario : public LobbyFixture {
  protected:
+  // Overlaps (push-aside, settling, the bar) need the 2D triggers the game runs with.
+  void SetUp() override {
+    LobbyFixture::SetUp();
+    physics_ = std::make_unique<engine::Physics2D>(world());
+  }
+  void TearDown() override {
+    physics_.reset();
+    LobbyFixture::TearDown();
+  }
+  std::unique_ptr<engine::Physics2D> physics_;
   void RegisterGameScenes(engine::World& world) override {
     LobbyFixture::RegisterGameScenes(world);
     PuzzleGame::Scripts::RegisterPuzzleScenes(world);

@@ -9,6 +9,7 @@
 
 #include "app/scenes.h"
 #include "core/AppConst.h"
+#include "core/CommonConfigMgr.h"
 #include "core/Settings.h"
 #include "core/Events.h"
 #include "core/SceneMgr.h"
@@ -67,9 +68,11 @@ GameApp::GameApp(const Options& options) : options_(options) {
     presentHook_ = world_->AddPhaseHook(engine::World::Phase::Render, [this] { renderer_->Present(); });
   if (!options_.configUrl.empty()) Core::Settings::SetConfigUrlOverride(options_.configUrl);
   RegisterScenes(*world_);
+  Core::CommonConfigMgr::StartEarlyDownloads();
 }
 
 GameApp::~GameApp() {
+  Core::CommonConfigMgr::EndEarlyDownloads();
   world_->Clear();
   Core::ZefGL::Reset();
   physics_.reset();

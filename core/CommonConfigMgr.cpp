@@ -68,24 +68,20 @@ void CommonConfigMgr::LoadGameConfigs() {
     return;
   }
 
-  std::vector<Fetch> fetches;
-  fetches.reserve(configNames.size());
-  for (const std::string& name : configNames) fetches.push_back(PrepareFetch(name));
-
-  // The downloads run side by side, so an unreachable server costs one time-out, not seven; they are
-  // all judged here, in the table order, so the log and the cache come out as a one-by-one fetch.
-  std::vector<std::thread> workers;
-  workers.reserve(fetches.size());
-  for (Fetch& f : fetches) {
-    try {
-      workers.emplace_back([&f] { Download(f); });
-    } catch (const std::system_error&) {
-      Download(f);  // no thread to spare: this one waits in line
-    }
+  // Downloads started early count only when they fetch exactly what is asked for now.
+  std::unique_ptr<Downloads> d = std::move(Early());
+  bool same = d && d->fetches.size() == configNames.size();
+  for (size_t i = 0; same && i < configNames.size(); ++i)
+    same = d->fetches[i].name == configNames[i] && d->fetches[i].url == RemoteUrl(configNames[i]);
+  if (!same) {
+    d.reset();  // done with before the new ones write to the same temporary files
+    d = Begin(configNames);
   }
-  for (std::thread& t : workers) t.join();
+  d->Join();
+  d->judged = true;
 
-  for (Fetch& f : fetches) {
+  // All are judged here, in the table order, so the log and the cache come out as a one-by-one fetch.
+  for (Fetch& f : d->fetches) {
     AcceptFetch(f, [this, &loadedCount, total, name = f.name](const nlohmann::json& config) {
       ++loadedCount;
       engine::Log::Info("配置表" + name + "加载完成，剩余" + std::to_string(total - loadedCount) + "个");
@@ -93,6 +89,48 @@ void CommonConfigMgr::LoadGameConfigs() {
       if (loadedCount == total) engine::Log::Info("配置表加载完成");
     });
   }
+}
+
+std::unique_ptr<CommonConfigMgr::Downloads>& CommonConfigMgr::Early() {
+  static std::unique_ptr<Downloads> early;
+  return early;
+}
+
+void CommonConfigMgr::StartEarlyDownloads() {
+  EndEarlyDownloads();
+  if (Settings::Current().configUrl.empty()) return;
+  Early() = Begin(ConfigTableNames());
+}
+
+void CommonConfigMgr::EndEarlyDownloads() { Early().reset(); }
+
+CommonConfigMgr::Downloads::~Downloads() {
+  Join();
+  if (judged) return;
+  std::error_code ec;
+  for (const Fetch& f : fetches) std::filesystem::remove(f.tempPath, ec);
+}
+
+void CommonConfigMgr::Downloads::Join() {
+  for (std::thread& t : workers)
+    if (t.joinable()) t.join();
+  workers.clear();
+}
+
+std::unique_ptr<CommonConfigMgr::Downloads> CommonConfigMgr::Begin(const std::vector<std::string>& names) {
+  auto d = std::make_unique<Downloads>();
+  d->fetches.reserve(names.size());  // never grows: the workers hold references into it
+  for (const std::string& name : names) d->fetches.push_back(PrepareFetch(name));
+  // The downloads run side by side, so an unreachable server costs one time-out, not seven.
+  d->workers.reserve(d->fetches.size());
+  for (Fetch& f : d->fetches) {
+    try {
+      d->workers.emplace_back([&f] { Download(f); });
+    } catch (const std::system_error&) {
+      Download(f);  // no thread to spare: this one waits in line
+    }
+  }
+  return d;
 }
 
 CommonConfigMgr::Fetch CommonConfigMgr::PrepareFetch(const std::string& configName) {

@@ -2,8 +2,10 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +21,11 @@ class CommonConfigMgr {
  public:
   void OnInit();
   void LoadGameConfigs();
+  // Starts the downloads before the lobby is built, so that a slow server's time-out runs while the
+  // rest starts up; LoadGameConfigs then waits for these instead of starting its own. Does nothing
+  // without a base URL. EndEarlyDownloads waits for any that were never taken (at shut-down).
+  static void StartEarlyDownloads();
+  static void EndEarlyDownloads();
   nlohmann::json GetConfig(const std::string& configName);
 
   const std::vector<std::string>& ConfigNames() const { return configNames; }
@@ -40,6 +47,17 @@ class CommonConfigMgr {
     std::string error;
   };
   using ConfigCb = std::function<void(const nlohmann::json&)>;
+  // Every table's fetch, running side by side.
+  struct Downloads {
+    std::vector<Fetch> fetches;
+    std::vector<std::thread> workers;
+    bool judged = false;
+    void Join();
+    // Downloads never judged leave no temporary file behind.
+    ~Downloads();
+  };
+  static std::unique_ptr<Downloads> Begin(const std::vector<std::string>& names);
+  static std::unique_ptr<Downloads>& Early();
 
   static Fetch PrepareFetch(const std::string& configName);
   static void Download(Fetch& fetch);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "core/CommonConfigMgr.h"
 #include "core/ConfigCheck.h"
@@ -180,6 +181,52 @@ TEST_F(ConfigMgrTest, OnlineStartCachesEveryFreshCopyInTheTableOrderAndKeepsItOn
     EXPECT_EQ(MarkerOf(Mgr().GetConfig(n)), "remote") << n;
     EXPECT_EQ(ReadText(LocalPath(n)), served[n]) << n;
   }
+  EXPECT_EQ(FilesInConfigFolder().size(), Names().size()) << "temporary files left behind";
+}
+
+TEST_F(ConfigMgrTest, DownloadsStartedEarlyOverlapTheStartUpAndAreJudgedAsUsual) {
+  TestHttpServer server;
+  for (const auto& n : Names()) server.Route("/cfg/" + n + ".json.txt", TestRoute{200, "{}", 0, true, 5.0});
+  UseServer(server);
+  Core::CommonConfigMgr::StartEarlyDownloads();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the rest of the start-up
+  engine::LogCapture log;
+  const auto start = std::chrono::steady_clock::now();
+  Mgr().OnInit();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Only what is left of the 2-second limit, not a fresh one.
+  EXPECT_LT(seconds, 1.5);
+  EXPECT_TRUE(log.Contains("正在加载游戏配置..."));
+  for (const auto& n : Names()) {
+    EXPECT_TRUE(AnyLineContains(log, "配置表" + n + "下载失败")) << n;
+    EXPECT_EQ(Mgr().GetConfig(n), ShippedTable(n)) << n;
+  }
+  EXPECT_TRUE(FilesInConfigFolder().empty());
+}
+
+TEST_F(ConfigMgrTest, EarlyDownloadsFromAnotherAddressAreNotUsed) {
+  TestHttpServer early, late;
+  for (const auto& n : Names()) {
+    Serve(early, n, Marked(n, "early").dump(1));
+    Serve(late, n, Marked(n, "late").dump(1));
+  }
+  UseServer(early);
+  Core::CommonConfigMgr::StartEarlyDownloads();
+  UseServer(late);
+  Mgr().OnInit();
+  for (const auto& n : Names()) {
+    EXPECT_EQ(MarkerOf(Mgr().GetConfig(n)), "late") << n;
+    EXPECT_EQ(MarkerOf(json::parse(ReadText(LocalPath(n)))), "late") << n;
+  }
+  // Taken early and served as a normal start would.
+  UseServer(early);
+  Core::CommonConfigMgr::StartEarlyDownloads();
+  Mgr().OnInit();
+  for (const auto& n : Names()) EXPECT_EQ(MarkerOf(Mgr().GetConfig(n)), "early") << n;
+  EXPECT_EQ(FilesInConfigFolder().size(), Names().size()) << "temporary files left behind";
+  // Shut down before the lobby took them: nothing half-fetched stays.
+  Core::CommonConfigMgr::StartEarlyDownloads();
+  Core::CommonConfigMgr::EndEarlyDownloads();
   EXPECT_EQ(FilesInConfigFolder().size(), Names().size()) << "temporary files left behind";
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "app/game_app.h"
 #include "core/PlayHand.h"
 #include "engine/log.h"
@@ -34,7 +36,8 @@ class MazeScenario : public ::testing::Test {
  protected:
   MazeScenario() {
     dir_ = std::filesystem::temp_directory_path() /
-           ("mindloft-maze-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("mindloft-maze-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     opt_.headless = true;
     opt_.dataDir = dir_.string();

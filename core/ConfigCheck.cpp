@@ -207,6 +207,12 @@ std::vector<std::string> CheckConfigTable(const std::string& tableName, const nl
   return {"unknown configuration table \"" + tableName + "\""};
 }
 
+std::vector<std::string> ProveConfigTable(const std::string& tableName, const nlohmann::json& root) {
+  const GameDesc* game = GameCatalog::FindByTable(tableName);
+  if (!game || !game->proveTable) return {};
+  return game->proveTable(root);
+}
+
 std::vector<std::string> CheckLevelCoverage(const nlohmann::json& stageContentRoot, const std::string& tableName,
                                             const nlohmann::json& tableRoot) {
   const std::string scene = SceneNameOfTable(tableName);

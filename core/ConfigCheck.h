@@ -28,6 +28,10 @@ inline constexpr const char* kStageContentTable = "StageContentConfig";
 // An unknown name is itself reported as a problem. Game tables are checked by their game's description.
 std::vector<std::string> CheckConfigTable(const std::string& tableName, const nlohmann::json& root);
 
+// The proof of a game table beyond its check (its game's proveTable); empty when it holds or when the
+// table has no proof. The table must have passed CheckConfigTable.
+std::vector<std::string> ProveConfigTable(const std::string& tableName, const nlohmann::json& root);
+
 // Checks that the game table `tableName` has a record for every level index the stage content produces
 // for that game (the teaser stage included). Problems of the content itself are reported instead.
 std::vector<std::string> CheckLevelCoverage(const nlohmann::json& stageContentRoot, const std::string& tableName,

@@ -25,6 +25,10 @@ struct GameDesc {
   TableShape tableShape = TableShape::RecordDictionaryUnderMain;
   // One readable line per problem of a whole level table; empty when it is sound.
   std::function<std::vector<std::string>(const nlohmann::json&)> checkTable;
+  // Proves a level table that passed its check playable (every level can be won, the guide's level
+  // fits the guide): run on copies from outside before they replace the shipped one, which the
+  // level tools prove at build time. Empty: the check says all.
+  std::function<std::vector<std::string>(const nlohmann::json&)> proveTable;
   // Adds the game's scene to the world; empty while the game has no scene yet.
   std::function<void(engine::World&)> registerScene;
   // With a level of this game loaded and its entry done, wins it through input only; false when it

@@ -20,6 +20,7 @@ Core::GameDesc Describe() {
   d.tableName = "ShiGuanGameConfig";
   d.tableShape = Core::TableShape::RecordDictionaryUnderMain;
   d.checkTable = &Model::CheckTable;
+  d.proveTable = [](const nlohmann::json& table) { return Tools::ProveBallSortTable(table); };
   d.registerScene = &RegisterShiGuanScene;
   d.autoPlay = &AutoPlay;
   return d;

@@ -2,6 +2,7 @@
 
 #include "core/Events.h"
 #include "core/GuideStep.h"
+#include "core/Ports.h"
 #include "core/ZefGL.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -76,8 +77,15 @@ void ShiGuanView::VictoryMonitor() {
 }
 
 void ShiGuanView::SetUpGuide() {
-  if (allShiGuan.size() < 3) {
-    engine::Log::Error("引导需要至少三根试管");
+  TubeRules::BoardState board;
+  for (auto& t : allShiGuan) {
+    board.tubes.push_back(t->Colors());
+    board.closed.push_back(false);
+  }
+  if (allShiGuan.size() < 3 || !TubeRules::FitsGuide(board)) {
+    engine::Log::Error(allShiGuan.size() < 3 ? "引导需要至少三根试管" : "引导的两步在本关无法进行");
+    // Without its guide the level is played as any other: the bar must not stay locked.
+    Core::Lobby::SetBarInteractable(true);
     return;
   }
   auto attach = [](ShiGuan* tube, std::vector<int> steps) {

@@ -7,6 +7,9 @@
 #include <map>
 #include <span>
 #include <stdexcept>
+#include <string>
+
+#include "core/ConfigCheck.h"
 
 namespace Tools {
 
@@ -395,6 +398,42 @@ const char* ToString(BallSortStatus status) {
     case BallSortStatus::InvalidBoard: return "invalid board";
   }
   return "?";
+}
+
+std::vector<std::string> ProveBallSortTable(const nlohmann::json& tableRoot, uint64_t budget) {
+  namespace M = ShiGuanGame::Scripts::Model;
+  constexpr const char* kTable = "ShiGuanGameConfig";
+  std::vector<std::string> problems;
+  const auto levels = Core::ToRecordMap<M::LevelParamData>(tableRoot.at("main"));
+  uint64_t used = 0;
+  auto prove = [&](const TR::BoardState& board, const std::string& what) {
+    BallSortOptions options;
+    options.maxStates = budget > used ? budget - used : 0;
+    const BallSortResult r = SolveBallSort(board, options);
+    used += r.statesStored;
+    if (r.Solved()) return true;
+    if (r.status == BallSortStatus::LimitReached)
+      problems.push_back(std::string(kTable) + ": the proof ran out of its budget of " + std::to_string(budget) +
+                         " boards at " + what + "; nothing after it is proven");
+    else
+      problems.push_back(std::string(kTable) + " " + what + " cannot be won (" + ToString(r.status) + ")");
+    return r.status != BallSortStatus::LimitReached;
+  };
+  for (const auto& [index, level] : levels) {
+    const std::string what = "level " + std::to_string(index);
+    const TR::BoardState start = TR::BoardFromLevel(level);
+    if (!prove(start, what)) break;
+    if (index != 1) continue;
+    // A new player meets level 1 through its guide, which plays its own moves first.
+    TR::BoardState afterGuide;
+    if (!TR::FitsGuide(start, &afterGuide))
+      problems.push_back(std::string(kTable) + " level 1 does not fit its guide (lift at tube " +
+                         std::to_string(TR::kGuideFromTube + 1) + " and drop on tube " +
+                         std::to_string(TR::kGuideToTube + 1) + ", twice)");
+    else if (!prove(afterGuide, "level 1 after its guide"))
+      break;
+  }
+  return problems;
 }
 
 }  // namespace Tools

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "games/ball_sort/Model/LevelParamData.h"
 #include "games/ball_sort/TubeRules.h"
 
@@ -47,6 +49,15 @@ BallSortResult SolveBallSort(const ShiGuanGame::Scripts::TubeRules::BoardState& 
                              const BallSortOptions& options = {});
 BallSortResult SolveBallSort(const ShiGuanGame::Scripts::Model::LevelParamData& level,
                              const BallSortOptions& options = {});
+
+// What the proof of a whole table may search, all levels together: the shipped table needs about a
+// tenth of it, and a copy from outside is judged in well under a quarter of a second.
+inline constexpr uint64_t kTableProofBudget = 100'000;
+
+// Proves a "ShiGuanGameConfig" table (the object holding "main", already past its check) playable:
+// every level can be won, and level 1 fits its guide and can still be won after the guide's moves.
+// One line per fault; a table whose proof needs more than `budget` boards is refused as unproven.
+std::vector<std::string> ProveBallSortTable(const nlohmann::json& tableRoot, uint64_t budget = kTableProofBudget);
 
 // "solved", "unsolvable", "state limit reached", "invalid board".
 const char* ToString(BallSortStatus status);

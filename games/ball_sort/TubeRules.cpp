@@ -84,4 +84,12 @@ bool ApplyMove(BoardState& board, int from, int to, bool* capped) {
   return true;
 }
 
+bool FitsGuide(const BoardState& board, BoardState* after) {
+  BoardState b = board;
+  for (int i = 0; i < kGuideMoves; ++i)
+    if (!ApplyMove(b, kGuideFromTube, kGuideToTube)) return false;
+  if (after != nullptr) *after = std::move(b);
+  return true;
+}
+
 }  // namespace ShiGuanGame::Scripts::TubeRules

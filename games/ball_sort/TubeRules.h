@@ -54,6 +54,14 @@ BoardState BoardFromLevel(const Model::LevelParamData& level);
 // is always accepted (and caps a tube that holds four of one colour). Out-of-range indexes are illegal.
 bool CanMove(const BoardState& board, int from, int to);
 
+// The first level's guide: lift at tube kGuideFromTube and drop on kGuideToTube, kGuideMoves times.
+inline constexpr int kGuideFromTube = 0;
+inline constexpr int kGuideToTube = 2;
+inline constexpr int kGuideMoves = 2;
+// Whether the guide's moves can be played on `board` one after the other; when `after` is given it
+// receives the board the guide leaves.
+bool FitsGuide(const BoardState& board, BoardState* after = nullptr);
+
 // Applies a whole move if it is legal; returns false and leaves the board unchanged otherwise.
 // `capped`, when given, tells whether the landing capped the receiving tube.
 bool ApplyMove(BoardState& board, int from, int to, bool* capped = nullptr);

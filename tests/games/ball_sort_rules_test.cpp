@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "games/ball_sort/Model/LevelParamData.h"
+#include "games/ball_sort/Solver.h"
 #include "games/ball_sort/TubeRules.h"
 
 namespace {
@@ -321,6 +324,82 @@ TEST(BallSortTableCheck, EveryBadRowIsReported) {
             errors.end());
   EXPECT_NE(std::find(errors.begin(), errors.end(), "ShiGuanGameConfig level 12: SkinStyleID 5 is not 1 or 2"),
             errors.end());
+}
+
+}  // namespace
+
+// ---- The proof a table from outside must pass ----
+
+namespace {
+
+json ShippedBallSortTable() {
+  std::ifstream in(std::string(MINDLOFT_SOURCE_DIR) + "/assets/GameConfig/ShiGuanGameConfig.json");
+  return json::parse(in);
+}
+
+bool AnyContains(const std::vector<std::string>& lines, const std::string& part) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+TEST(BallSortGuideFit, TheGuidesTwoMovesMustBeLegalOneAfterTheOther) {
+  const struct {
+    std::vector<std::vector<int>> tubes;
+    bool fits;
+  } cases[] = {
+      {{{7, 7, 9, 9}, {9, 7, 9, 7}, {}}, true},
+      {{{0, 1, 1}, {0}, {1, 1}}, true},              // onto the same colour, twice
+      {{{0, 0, 1, 1}, {1, 1, 0, 0}}, false},         // no tube 3
+      {{{0, 1, 0, 1}, {1, 0, 1, 0}, {}}, false},     // the second ball is of another colour
+      {{{1}, {1, 0, 0, 0}, {}}, false},              // one ball to lift
+      {{{0, 0}, {}, {0, 0, 0}}, false},              // the second drop finds the tube full
+  };
+  for (const auto& c : cases) {
+    TR::BoardState after;
+    EXPECT_EQ(TR::FitsGuide(Board(c.tubes), &after), c.fits) << json(c.tubes).dump();
+    if (c.fits) EXPECT_EQ(after.tubes[TR::kGuideToTube].size(), c.tubes[TR::kGuideToTube].size() + 2);
+  }
+}
+
+TEST(BallSortTableProof, TheShippedTableIsProvenWellWithinTheBudgetAndTime) {
+  const json table = ShippedBallSortTable();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Tools::ProveBallSortTable(table), std::vector<std::string>{});
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.25);
+  // A fifth of the budget is enough: a copy like it is never refused for being slow to prove.
+  EXPECT_EQ(Tools::ProveBallSortTable(table, Tools::kTableProofBudget / 5), std::vector<std::string>{});
+}
+
+TEST(BallSortTableProof, TablesThatPassTheirCheckButCannotBePlayedAreRefused) {
+  const json shipped = ShippedBallSortTable();
+  ASSERT_TRUE(Model::CheckTable(shipped).empty());
+
+  json empty = shipped;  // no tubes at all: an empty board never wins
+  for (auto& [key, row] : empty["main"].items()) row["ShiGuanCount"] = 0;
+  ASSERT_TRUE(Model::CheckTable(empty).empty());
+  const auto emptyProblems = Tools::ProveBallSortTable(empty);
+  EXPECT_EQ(emptyProblems.size(), shipped["main"].size() + 1);  // and level 1 has no tubes for its guide
+  EXPECT_TRUE(AnyContains(emptyProblems, "level 1 cannot be won"));
+
+  json twoTubes = shipped;  // level 1 is winnable but its guide cannot run
+  twoTubes["main"]["1"]["ShiGuanCount"] = 2;
+  twoTubes["main"]["1"]["ShiGuan0"] = {7, 7, 7};
+  twoTubes["main"]["1"]["ShiGuan1"] = {7};
+  ASSERT_TRUE(Model::CheckTable(twoTubes).empty());
+  EXPECT_EQ(Tools::ProveBallSortTable(twoTubes),
+            std::vector<std::string>{"ShiGuanGameConfig level 1 does not fit its guide (lift at tube 1 and drop on tube 3, twice)"});
+
+  json stuck = shipped;  // three colours in three full tubes and no room: nothing can move
+  stuck["main"]["2"]["ShiGuanCount"] = 3;
+  stuck["main"]["2"]["ShiGuan0"] = {0, 1, 2, 0};
+  stuck["main"]["2"]["ShiGuan1"] = {1, 2, 0, 1};
+  stuck["main"]["2"]["ShiGuan2"] = {2, 0, 1, 2};
+  ASSERT_TRUE(Model::CheckTable(stuck).empty());
+  EXPECT_EQ(Tools::ProveBallSortTable(stuck), std::vector<std::string>{"ShiGuanGameConfig level 2 cannot be won (unsolvable)"});
+
+  // A proof that needs more than its budget proves nothing: the copy is refused, quickly.
+  const auto tight = Tools::ProveBallSortTable(shipped, 50);
+  ASSERT_FALSE(tight.empty());
+  EXPECT_TRUE(AnyContains(tight, "ran out of its budget of 50 boards"));
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 
 #include "core/AudioMgr.h"
 #include "core/Events.h"
+#include "core/Ports.h"
 #include "core/framework_fixture.h"
 #include "engine/ui/ui_system.h"
 #include "games/ball_sort/Ball.h"
 #include "games/ball_sort/BattlePanel.h"
 #include "games/ball_sort/GameMgr.h"
+#include "games/ball_sort/GuidePanel.h"
 #include "games/ball_sort/ShiGuan.h"
 #include "games/ball_sort/ShiGuanScene.h"
 #include "games/ball_sort/ShiGuanView.h"
@@ -202,3 +204,57 @@ TEST_F(BallSortTest, ASecondTapDuringTheRiseCannotLiftASecondBall) {
   ASSERT_TRUE(View()->curVagromBall);
   EXPECT_EQ(View()->curVagromBall->BallTypeId(), 2);
 }
+
+namespace {
+
+// The lobby's bar as a game sees it, recording what it is told.
+struct BarRecorder : Core::LobbyPort {
+  std::vector<bool> interactable;
+  void OpenBar() override {}
+  void CloseBar() override {}
+  void SetBarInteractable(bool on) override { interactable.push_back(on); }
+  void ShowBarForLevel(const std::string&, int) override {}
+  void ShowResult(Core::GameResult) override {}
+  void ShowTip(const std::string&) override {}
+  void OpenHall() override {}
+};
+
+struct GuideFitCase {
+  const char* label;
+  std::vector<std::vector<int>> tubes;
+  bool guideRuns;
+};
+
+TEST(BallSortGuide, AFirstLevelItsGuideCannotPlayLeavesTheBarUsable) {
+  const GuideFitCase cases[] = {
+      {"the shipped level 1", {{7, 7, 9, 9}, {9, 7, 9, 7}, {}}, true},
+      {"two full tubes", {{0, 0, 1, 1}, {1, 1, 0, 0}}, false},
+      {"the guide's drop refused", {{0, 1, 0, 1}, {1, 0, 1, 0}, {2, 2, 2, 2}}, false},
+      {"one ball to lift", {{1}, {1, 0, 0, 0}, {}}, false},
+  };
+  for (const GuideFitCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing_support::Framework fw;
+    ZefGL::AudioMgr().OnInit();
+    fw.world.RegisterScene("ShiGuan", &BuildShiGuanScene);
+    fw.world.LoadSceneNow("ShiGuan");
+    BarRecorder bar;
+    Core::Lobby::Install(&bar);
+    engine::LogCapture log;
+    // A fresh player entering level 1: its guide is due.
+    ZefGL::Sys().Notify(Core::EGameLife::OnGameEnter, Payload::Of(std::string("ShiGuan"), 1, 1));
+    Model::LevelParamData row;
+    row.SkinStyleID = 1;
+    row.ShiGuanCount = static_cast<int>(c.tubes.size());
+    for (size_t i = 0; i < c.tubes.size(); ++i) *row.ShiGuanList(static_cast<int>(i)) = c.tubes[i];
+    ZefGL::Sys().Notify(Core::EGameLife::OnGameStart, Payload::Of(row));
+    ASSERT_FALSE(bar.interactable.empty());
+    EXPECT_EQ(bar.interactable.back(), !c.guideRuns);
+    EXPECT_EQ(UIMgr::Ins->guidePanel->gameObject()->activeSelf(), c.guideRuns);
+    EXPECT_EQ(log.Texts(engine::LogLevel::Error).size(), c.guideRuns ? 0u : 1u);
+    Core::Lobby::Uninstall(&bar);
+  }
+}
+
+}  // namespace
+

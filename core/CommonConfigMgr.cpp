@@ -1,6 +1,8 @@
 // Fetching, checking, caching and serving the configuration tables.
 #include "core/CommonConfigMgr.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -13,6 +15,7 @@
 #include "core/Util.h"
 #include "core/WebMgr.h"
 #include "core/ZefGL.h"
+#include "engine/json_read.h"
 #include "engine/log.h"
 #include "engine/web.h"
 
@@ -23,7 +26,9 @@ constexpr size_t kProblemsLogged = 5;  // a broken table can have hundreds; the 
 
 void LogProblems(const std::string& heading, const std::vector<std::string>& problems) {
   engine::Log::Error(heading);
-  for (size_t i = 0; i < problems.size() && i < kProblemsLogged; ++i) engine::Log::Error("  " + problems[i]);
+  // A problem may quote a key of the copy: never more than a line's worth of it.
+  for (size_t i = 0; i < problems.size() && i < kProblemsLogged; ++i)
+    engine::Log::Error("  " + engine::Log::Escape(problems[i], 300));
   if (problems.size() > kProblemsLogged)
     engine::Log::Error("  ... " + std::to_string(problems.size() - kProblemsLogged) + " more");
 }
@@ -60,6 +65,7 @@ std::string CommonConfigMgr::BuiltInPath(const std::string& configName) { return
 
 void CommonConfigMgr::LoadGameConfigs() {
   configs.clear();
+  localRefused.clear();
   int loadedCount = 0;
   engine::Log::Info("正在加载游戏配置...");
   const int total = static_cast<int>(configNames.size());
@@ -81,7 +87,20 @@ void CommonConfigMgr::LoadGameConfigs() {
   d->judged = true;
 
   // All are judged here, in the table order, so the log and the cache come out as a one-by-one fetch.
+  // A copy the start-up bound leaves no time for waits for the next run. (Downloads started early
+  // may have ended long ago: the judging then has its reserve from now.)
+  auto seconds = [](double s) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+  };
+  const auto deadline =
+      std::max(d->started + seconds(kStartUpBound), std::chrono::steady_clock::now() + seconds(kJudgeReserve));
   for (Fetch& f : d->fetches) {
+    if (f.downloaded && std::chrono::steady_clock::now() > deadline) {
+      engine::Log::Warning("配置表" + f.name + "未能在启动时限内检查,本次不使用");
+      std::error_code ec;
+      std::filesystem::remove(f.tempPath, ec);
+      continue;
+    }
     AcceptFetch(f, [this, &loadedCount, total, name = f.name](const nlohmann::json& config) {
       ++loadedCount;
       engine::Log::Info("配置表" + name + "加载完成，剩余" + std::to_string(total - loadedCount) + "个");
@@ -121,13 +140,16 @@ std::unique_ptr<CommonConfigMgr::Downloads> CommonConfigMgr::Begin(const std::ve
   auto d = std::make_unique<Downloads>();
   d->fetches.reserve(names.size());  // never grows: the workers hold references into it
   for (const std::string& name : names) d->fetches.push_back(PrepareFetch(name));
-  // The downloads run side by side, so an unreachable server costs one time-out, not seven.
+  // The downloads run side by side, so an unreachable server costs one time-out, not seven; they
+  // end early enough for the judging to fit in the start-up bound as well.
+  d->started = std::chrono::steady_clock::now();
+  const double timeout = std::min(WebMgr::kDownloadTimeout, kStartUpBound - kJudgeReserve);
   d->workers.reserve(d->fetches.size());
   for (Fetch& f : d->fetches) {
     try {
-      d->workers.emplace_back([&f] { Download(f); });
+      d->workers.emplace_back([&f, timeout] { Download(f, timeout); });
     } catch (const std::system_error&) {
-      Download(f);  // no thread to spare: this one waits in line
+      Download(f, timeout);  // no thread to spare: this one waits in line
     }
   }
   return d;
@@ -142,19 +164,25 @@ CommonConfigMgr::Fetch CommonConfigMgr::PrepareFetch(const std::string& configNa
   return f;
 }
 
-void CommonConfigMgr::Download(Fetch& f) {
+void CommonConfigMgr::Download(Fetch& f, double timeoutSeconds) {
   if (f.url.empty()) {
     f.error = "no remote address";
     return;
   }
-  const engine::WebResult r = engine::Web::DownloadFile(f.url, f.tempPath, WebMgr::kDownloadTimeout);
+  const engine::WebResult r =
+      engine::Web::DownloadFile(f.url, f.tempPath, timeoutSeconds, {}, static_cast<int64_t>(kMaxTableBytes));
   f.downloaded = r.ok;
+  f.tooLarge = r.tooLarge;
   f.error = r.error;
 }
 
 void CommonConfigMgr::AcceptFetch(Fetch& f, const ConfigCb& cb) {
+  if (f.tooLarge) {
+    engine::Log::Warning("下载的配置表" + f.name + "超过" + std::to_string(kMaxTableBytes / 1024) + "KB,不使用");
+    return;
+  }
   if (!f.downloaded) {
-    engine::Log::Warning("配置表" + f.name + "下载失败: " + f.error);
+    engine::Log::Warning("配置表" + f.name + "下载失败: " + engine::Log::Escape(f.error, 300));
     return;
   }
   std::error_code ec;
@@ -166,7 +194,7 @@ void CommonConfigMgr::AcceptFetch(Fetch& f, const ConfigCb& cb) {
     std::filesystem::remove(f.tempPath, ec);
     return;
   }
-  std::optional<nlohmann::json> config = Vet(f.name, text, "下载的");
+  std::optional<nlohmann::json> config = JudgeCopy(f.name, text, BuiltIn(f.name), "下载的");
   if (!config) {
     // The local copy from an earlier run stays as it was.
     std::filesystem::remove(f.tempPath, ec);
@@ -181,22 +209,30 @@ void CommonConfigMgr::AcceptFetch(Fetch& f, const ConfigCb& cb) {
   cb(*config);
 }
 
-nlohmann::json CommonConfigMgr::BuiltIn(const std::string& configName) {
+const nlohmann::json& CommonConfigMgr::BuiltIn(const std::string& configName) {
+  if (auto it = builtIns.find(configName); it != builtIns.end()) return it->second;
   const std::string path = BuiltInPath(configName);
   const auto asset = ZefGL::ResMgr().Load<TextAsset>(path);
-  nlohmann::json j = nlohmann::json::parse(asset->text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) throw std::runtime_error("内置配置表不是JSON对象,Path=" + path);
-  return j;
+  std::optional<nlohmann::json> j = engine::ReadJson(asset->text);
+  if (!j || !j->is_object()) throw std::runtime_error("内置配置表不是JSON对象,Path=" + path);
+  return builtIns.emplace(configName, std::move(*j)).first->second;
 }
 
-std::optional<nlohmann::json> CommonConfigMgr::Vet(const std::string& configName, const std::string& text,
-                                                   const std::string& what) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    engine::Log::Error(what + "配置表" + configName + "不是JSON对象,不使用");
+std::optional<nlohmann::json> CommonConfigMgr::JudgeCopy(const std::string& configName, std::string_view text,
+                                                         const nlohmann::json& builtIn, const std::string& what) {
+  if (text.size() > kMaxTableBytes) {
+    engine::Log::Warning(what + "配置表" + configName + "超过" + std::to_string(kMaxTableBytes / 1024) + "KB(" +
+                         std::to_string(text.size()) + "字节),不使用");
     return std::nullopt;
   }
-  const nlohmann::json builtIn = BuiltIn(configName);
+  std::string error;
+  std::optional<nlohmann::json> read = engine::ReadJson(text, &error);
+  if (!read || !read->is_object()) {
+    engine::Log::Error(what + "配置表" + configName + "不是JSON对象,不使用" +
+                       (read ? std::string() : ": " + engine::Log::Escape(error, 200)));
+    return std::nullopt;
+  }
+  nlohmann::json& j = *read;
   int filled = FillMissingMembers(j, builtIn);
   // Level tables keep their records under "main": complete that dictionary as well.
   const auto main = builtIn.find("main");
@@ -204,30 +240,40 @@ std::optional<nlohmann::json> CommonConfigMgr::Vet(const std::string& configName
     filled += FillMissingMembers(j["main"], *main);
   if (filled > 0)
     engine::Log::Info(what + "配置表" + configName + "缺少" + std::to_string(filled) + "条记录,已从内置配置表补齐");
-  const std::vector<std::string> problems = CheckConfigTable(configName, j);
+  std::vector<std::string> problems = CheckConfigTable(configName, j);
   if (!problems.empty()) {
     LogProblems(what + "配置表" + configName + "未通过检查,不使用:", problems);
     return std::nullopt;
   }
-  return j;
+  // A table of the right shape can still be unplayable: its game proves every level.
+  problems = ProveConfigTable(configName, j);
+  if (!problems.empty()) {
+    LogProblems(what + "配置表" + configName + "未通过关卡验证,不使用:", problems);
+    return std::nullopt;
+  }
+  return read;
 }
 
-nlohmann::json CommonConfigMgr::GetConfig(const std::string& configName) {
+const nlohmann::json& CommonConfigMgr::GetConfig(const std::string& configName) {
   if (auto it = configs.find(configName); it != configs.end()) return it->second;
   const std::string local = LocalPath(configName);
   std::error_code ec;
-  if (std::filesystem::is_regular_file(local, ec)) {
+  if (!localRefused.count(configName) && std::filesystem::is_regular_file(local, ec)) {
     std::optional<nlohmann::json> config;
+    const auto size = std::filesystem::file_size(local, ec);
     try {
-      config = Vet(configName, Util::GetFileText(local), "本地");
+      // A kept copy far too large is not even read.
+      if (!ec && size > kMaxTableBytes)
+        engine::Log::Warning("本地配置表" + configName + "超过" + std::to_string(kMaxTableBytes / 1024) + "KB(" +
+                             std::to_string(size) + "字节),不使用");
+      else
+        config = JudgeCopy(configName, Util::GetFileText(local), BuiltIn(configName), "本地");
     } catch (const std::runtime_error& e) {
       if (dynamic_cast<const ResourceError*>(&e)) throw;  // no built-in copy: a programming error
-      engine::Log::Error("本地配置表" + configName + "无法读取: " + e.what());
+      engine::Log::Error("本地配置表" + configName + "无法读取: " + engine::Log::Escape(e.what(), 300));
     }
-    if (config) {
-      configs[configName] = *config;
-      return *config;
-    }
+    if (config) return configs.emplace(configName, std::move(*config)).first->second;
+    localRefused[configName] = true;
     engine::Log::Warning("本地配置表" + configName + "不可用,改用内置配置表");
   }
   return BuiltIn(configName);

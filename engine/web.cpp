@@ -134,8 +134,10 @@ struct Transfer {
   WebResult Finish(CURLcode rc) {
     WebResult r;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.httpStatus);
-    if (overLimit || rc == CURLE_FILESIZE_EXCEEDED)
+    if (overLimit || rc == CURLE_FILESIZE_EXCEEDED) {
+      r.tooLarge = true;
       r.error = "answer larger than the limit of " + std::to_string(maxBytes) + " bytes";
+    }
     else if (writeFailed)
       r.error = std::string("cannot write the file: ") + std::strerror(writeErrno);
     else if (rc != CURLE_OK)

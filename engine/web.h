@@ -13,6 +13,7 @@ struct WebResult {
   bool ok = false;      // transfer completed and the status was 2xx
   long httpStatus = 0;  // 0 when no answer arrived
   std::string error;    // empty when ok
+  bool tooLarge = false;  // refused for being longer than the limit
   std::string body;     // GetAsync only: the answer's bytes once it arrived whole, whatever its status
 };
 

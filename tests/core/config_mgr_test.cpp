@@ -291,6 +291,39 @@ std::vector<BadCopyCase> BadCopies() {
          return t.dump();
        },
        "GameMainConfig record 1: InterstitialMaxIntervalLevel"},
+      {"nested 100,000 deep", "EmojiGameConfig",
+       [] { return "{\"1\":" + std::string(100000, '[') + std::string(100000, ']') + "}"; },
+       "EmojiGameConfig不是JSON对象,不使用: nested deeper"},
+      {"deep inside a record", "ShiGuanGameConfig",
+       [] {
+         std::string t = Marked("ShiGuanGameConfig", "bad").dump();
+         return t.replace(t.find("\"copy\""), 0, "\"deep\":" + std::string(5000, '[') + std::string(5000, ']') + ",");
+       },
+       "ShiGuanGameConfig不是JSON对象,不使用: nested deeper"},
+      {"larger than a table can be", "PuzzleGameConfig",
+       [] {
+         json t = Marked("PuzzleGameConfig", "bad");
+         Records(t)["1"]["pad"] = std::string(Core::CommonConfigMgr::kMaxTableBytes + 10, 'x');  // an unknown member
+         return t.dump();
+       },
+       "配置表PuzzleGameConfig超过1024KB"},
+      {"boards without tubes", "ShiGuanGameConfig",
+       [] {
+         json t = Marked("ShiGuanGameConfig", "bad");
+         for (auto& [key, row] : Records(t).items()) row["ShiGuanCount"] = 0;
+         return t.dump();
+       },
+       "ShiGuanGameConfig level 1 cannot be won"},
+      {"a first level its guide cannot play", "ShiGuanGameConfig",
+       [] {
+         json t = Marked("ShiGuanGameConfig", "bad");
+         json& one = Records(t)["1"];
+         one["ShiGuanCount"] = 2;
+         one["ShiGuan0"] = {7, 7, 7};
+         one["ShiGuan1"] = {7};
+         return t.dump();
+       },
+       "ShiGuanGameConfig level 1 does not fit its guide"},
   };
 }
 
@@ -371,6 +404,69 @@ TEST_F(ConfigMgrTest, ADownloadLackingRecordsIsCompletedButSavedAsServed) {
   EXPECT_EQ(MarkerOf(got), "remote");
   EXPECT_EQ(Records(got).at("2"), Records(ShippedTable("ShiGuanGameConfig")).at("2"));
   EXPECT_EQ(ReadText(LocalPath("ShiGuanGameConfig")), partial.dump());
+}
+
+TEST_F(ConfigMgrTest, AnAnswerFarLargerThanATableIsCutOffAndNamed) {
+  TestHttpServer server;
+  for (const auto& n : Names()) Serve(server, n, Marked(n, "remote").dump());
+  TestRoute huge;
+  huge.generatedBytes = 60 * 1024 * 1024;
+  server.Route("/cfg/ShiGuanGameConfig.json.txt", huge);
+  huge.sendLength = false;  // no announced length: cut off while it arrives
+  server.Route("/cfg/EmojiGameConfig.json.txt", huge);
+  UseServer(server);
+  engine::LogCapture log;
+  const auto start = std::chrono::steady_clock::now();
+  Mgr().OnInit();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            Core::CommonConfigMgr::kStartUpBound);
+  for (const std::string n : {"ShiGuanGameConfig", "EmojiGameConfig"}) {
+    EXPECT_TRUE(log.Contains("下载的配置表" + n + "超过1024KB,不使用")) << n;
+    EXPECT_FALSE(Mgr().IsCached(n)) << n;
+    EXPECT_EQ(Mgr().GetConfig(n), ShippedTable(n)) << n;
+  }
+  EXPECT_EQ(MarkerOf(Mgr().GetConfig("GameMainConfig")), "remote");
+}
+
+TEST_F(ConfigMgrTest, SevenTablesAsLargeAsAllowedAreFetchedReadAndProvenWithinTheStartUpBound) {
+  TestHttpServer server;
+  for (const auto& n : Names()) {
+    json t = Marked(n, "remote");
+    const size_t size = t.dump().size();
+    Records(t)["1"]["pad"] = std::string(Core::CommonConfigMgr::kMaxTableBytes - size - 64, 'p');
+    Serve(server, n, t.dump());
+  }
+  UseServer(server);
+  const auto start = std::chrono::steady_clock::now();
+  Mgr().OnInit();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, Core::CommonConfigMgr::kStartUpBound);
+  for (const auto& n : Names()) EXPECT_TRUE(Mgr().IsCached(n)) << n;
+  // Handing a table out reads nothing again: every level entry gets the same parsed table.
+  const auto again = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100; ++i)
+    for (const auto& n : Names()) EXPECT_EQ(&Mgr().GetConfig(n), &Mgr().GetConfig(n));
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count(), 0.1);
+}
+
+TEST_F(ConfigMgrTest, EachCopyIsReadAndJudgedOncePerRun) {
+  Mgr().OnInit();
+  // The built-in copy: parsed once, the same table every time.
+  EXPECT_EQ(&Mgr().GetConfig("GameMainConfig"), &Mgr().GetConfig("GameMainConfig"));
+  // A local copy: read once; a later change on disk waits for the next run.
+  WriteText(LocalPath("LabyrinthGameConfig"), Marked("LabyrinthGameConfig", "first").dump());
+  EXPECT_EQ(MarkerOf(Mgr().GetConfig("LabyrinthGameConfig")), "first");
+  WriteText(LocalPath("LabyrinthGameConfig"), Marked("LabyrinthGameConfig", "second").dump());
+  EXPECT_EQ(MarkerOf(Mgr().GetConfig("LabyrinthGameConfig")), "first");
+  // A refused local copy: judged and reported once, not at every level entry.
+  WriteText(LocalPath("PuzzleGameConfig"), "[not a table]");
+  engine::LogCapture log;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Mgr().GetConfig("PuzzleGameConfig"), ShippedTable("PuzzleGameConfig"));
+  EXPECT_EQ(log.Count("本地配置表PuzzleGameConfig不可用,改用内置配置表"), 1);
+  // A local copy too large is not even read.
+  WriteText(LocalPath("FanPaiGameConfig"), std::string(3 * 1024 * 1024, ' '));
+  EXPECT_EQ(Mgr().GetConfig("FanPaiGameConfig"), ShippedTable("FanPaiGameConfig"));
+  EXPECT_TRUE(AnyLineContains(log, "本地配置表FanPaiGameConfig超过1024KB(3145728字节)"));
 }
 
 TEST_F(ConfigMgrTest, TablesKeepTheirShapes) {

@@ -311,8 +311,8 @@ TEST_F(MemoryScenario, PropWaitsForTheCardsToBeDownAndIsRefusedInThePauseAfterAB
   EXPECT_FLOAT_EQ(targets[0]->imgIcon->color().a, 1.f);
 }
 
-// Screenshots: the memorising phase, a card halfway through its turn, and the answer phase with a
-// right and a wrong card.
+// Screenshots: the memorising phase, a card halfway through its turn, the answer phase with a right
+// and a wrong card, the pause after a won bout and the hint's shimmer.
 class MemoryScreenshots : public MemoryScenario {
  protected:
   bool WithRenderer() const override { return true; }
@@ -361,6 +361,22 @@ TEST_F(MemoryScreenshots, MemorisingMidTurnAndAnswering) {
   TapCard(others[0]);
   Advance(0.45);
   Shoot("memory_answering");
+  // The rest of the bout, then its pause with the bout-won effects.
+  Advance(1.2);
+  for (size_t i = 1; i < targets.size(); ++i) {
+    TapCard(targets[i]);
+    Advance(0.35);
+  }
+  Advance(1.2);
+  ASSERT_TRUE(Shown(Battle().objEffects.get()));
+  Shoot("memory_bout_won");
+  // Bout 2 with the hint: the targets shimmer through their backs.
+  ASSERT_TRUE(Memorise(Hand(), seen, 4));
+  WaitForAnswering();
+  Advance(0.4);
+  Tap(Ui().btnPanel->btnProp->gameObject());
+  Advance(0.45);
+  Shoot("memory_prop_shimmer");
 }
 
 }  // namespace

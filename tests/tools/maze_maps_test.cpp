@@ -1,6 +1,7 @@
 // The maze maps in their Tiled form, the generator and the checker of shipped maps.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -94,6 +95,36 @@ TEST_F(MazeMapFile, CheckerCatchesAMapTooTallForTheScreen) {
   bool tall = false;
   for (const auto& e : rep.errors) tall |= e.find("too tall") != std::string::npos;
   EXPECT_TRUE(tall);
+}
+
+}  // namespace
+
+namespace {
+
+nlohmann::json Fixture(const std::string& name) {
+  std::ifstream in(std::string(MINDLOFT_SOURCE_DIR) + "/tests/tools/fixtures/" + name);
+  return nlohmann::json::parse(in);
+}
+
+// A map as the generator writes it (one wall turned by the editor's rotation flags on top of its
+// name), and the same map opened and saved again by the Tiled editor 1.8: both read alike.
+TEST_F(MazeMapFile, AMapSavedByTheEditorReadsLikeTheOneWeWrote) {
+  LevelMap ours = ReadLevelMap(Fixture("maze_as_written.json"), "ours");
+  LevelMap saved = ReadLevelMap(Fixture("maze_saved_by_tiled.json"), "saved");
+  EXPECT_EQ(saved.layer.names, ours.layer.names);
+  EXPECT_EQ(saved.layer.turns, ours.layer.turns);
+  // "Labyrinth_Wall_Ver" turned a quarter clockwise in the editor lies horizontal again.
+  EXPECT_EQ(saved.layer.Name(1, 6), "Labyrinth_Wall_Ver");
+  EXPECT_EQ(saved.layer.Turn(1, 6), 0);
+  EXPECT_EQ(saved.mapPos_RightUp, ours.mapPos_RightUp);
+  EXPECT_EQ(saved.NeedStepCount, ours.NeedStepCount);
+  ASSERT_EQ(saved.objects.size(), ours.objects.size());
+  for (size_t i = 0; i < ours.objects.size(); ++i) {
+    EXPECT_EQ(saved.objects[i].name, ours.objects[i].name);
+    EXPECT_EQ(saved.objects[i].position, ours.objects[i].position);
+    EXPECT_EQ(saved.objects[i].sortingOrder, ours.objects[i].sortingOrder);
+  }
+  EXPECT_TRUE(Tools::CheckMazeMap(saved).ok());
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 // pause; and headless screenshots of the memorising phase, a card mid-turn and the answer phase.
 #include "scenario/lobby_fixture.h"
 
+#include <unistd.h>
+
 #include <cmath>
 
+#include "app/game_app.h"
+#include "core/GameDesc.h"
 #include "core/PlayHand.h"
 #include "core/Util.h"
 #include "games/memory/AutoPlay.h"
@@ -17,6 +21,7 @@
 #include "games/memory/GuidePanel.h"
 #include "games/memory/HintView.h"
 #include "games/memory/UIMgr.h"
+#include "tools/autoplay/autoplay.h"
 
 namespace lobby_test {
 namespace {
@@ -377,6 +382,45 @@ TEST_F(MemoryScreenshots, MemorisingMidTurnAndAnswering) {
   Tap(Ui().btnPanel->btnProp->gameObject());
   Advance(0.45);
   Shoot("memory_prop_shimmer");
+}
+
+// A fresh install, as a player meets it: the lobby's guide, then the memory card of stage 1, its
+// guide and its one bout, won by the game's own autoplayer through taps.
+TEST(MemoryFreshInstall, TheLobbyGuideThenTheMemoryGuideAndTheWin) {
+  const auto dir = std::filesystem::temp_directory_path() / ("mindloft-memory-fresh-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  app::Options opt;
+  opt.headless = true;
+  opt.dataDir = dir.string();
+  opt.seed = 3;
+  {
+    app::GameApp game(opt);
+    game.Boot();
+    tools::AutoPlayer player(game);
+    game.world().Frames(10);
+    player.PassLobbyGuide();
+    player.Wait(0.5);
+    Core::PlayHand hand(game.world(), game.ui());
+    Hall::Scripts::GameCard* card = nullptr;
+    for (auto* c : hand.FindAll<Hall::Scripts::GameCard>())
+      if (c->sceneName == "FanPai" && c->stageID == 1) card = c;
+    ASSERT_NE(card, nullptr);
+    hand.Tap(card->btnBody->gameObject());
+    hand.Wait(0.3);
+    ASSERT_EQ(game.world().activeScene(), "FanPai");
+    ASSERT_TRUE(Mgr::UIMgr::Ins->guidePanel->gameObject()->activeSelf());
+    const Core::GameDesc* desc = Core::GameCatalog::Find("FanPai");
+    ASSERT_TRUE(desc && desc->autoPlay);
+    EXPECT_TRUE(desc->autoPlay(hand));
+    hand.Wait(1.0);
+    EXPECT_TRUE(Hall::Scripts::Mgr::UIMgr::Ins->winPanel->gameObject()->activeSelf());
+    auto& store = engine::SettingsStore::Current();
+    EXPECT_EQ(store.GetInt("NoobGuide_FanPai", -1), 1);
+    auto progress = nlohmann::json::parse(store.GetString("AllStageProgressData", "[]"));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress[0]["finishedGame"], nlohmann::json::array({"FanPai"}));
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

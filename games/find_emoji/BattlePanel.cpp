@@ -17,7 +17,6 @@
 namespace Emoji::Scripts {
 
 namespace {
-void SetMask(bool on) { Core::ZefGL::UI().Notify(Core::EGlobal::SetActive_RayMaskPanel, Core::Payload::Of(on)); }
 
 void PlayOnce(engine::GameObject* mark, const char* animation) {
   if (auto* anim = mark ? mark->GetComponentInChildren<engine::SkeletonAnimation>(true) : nullptr) {
@@ -42,8 +41,16 @@ void BattlePanel::OnInit() {
   if (subs_.empty()) subs_.On(Core::Bus::Sys, Core::EGameLife::OnGameStart, this, &BattlePanel::OnGameStart);
 }
 
+void BattlePanel::SetMask(bool on) {
+  maskRaised_ = on;
+  Core::ZefGL::UI().Notify(Core::EGlobal::SetActive_RayMaskPanel, Core::Payload::Of(on));
+}
+
 void BattlePanel::OnDestroy() {
   subs_.Clear();
+  // Left in the middle of a reshuffle or a shake: the timer that would lift the blocker dies with
+  // this panel, and the lobby must not stay blocked.
+  if (maskRaised_ && Core::ZefGL::Created()) SetMask(false);
   Core::ObjectPool::Ins().Clear(kRightMarkKey);
   Core::ObjectPool::Ins().Clear(kWrongMarkKey);
 }
@@ -128,7 +135,7 @@ void BattlePanel::OnAnswerError(EmojiCard* card) {
   }
   // A later wrong tap only shows its feedback: the blocker goes once that is over, unless the tap
   // ended the play (the end keeps it up until its panel opens).
-  scheduler.After(this, kFeedbackLength, [] {
+  scheduler.After(this, kFeedbackLength, [this] {
     auto* m = Mgr::GameMgr::Ins;
     if (m && !m->Decided()) SetMask(false);
   });

@@ -45,7 +45,9 @@ class BattlePanel : public Core::BasePanel {
   void Gather();
   engine::GameObject* CardArea() const;
   float CellSize() const;
+  void SetMask(bool on);
   Core::Subscriptions subs_;
+  bool maskRaised_ = false;  // this panel's blocker is up
 };
 
 }  // namespace Emoji::Scripts

@@ -24,8 +24,9 @@ using engine::Vec3;
 // finger tip sits 20 px left of and 96 px above its centre.
 constexpr Vec3 kHandAtSlot{40, -170, 0};
 constexpr Vec3 kTextAtSlot{0, -440, 0};
-constexpr Vec3 kHandAtArea{100, -350, 0};
-constexpr Vec3 kTextAtArea{0, -560, 0};
+constexpr Vec3 kHandAtArea{20, -96, 0};  // the finger tip on the middle of the grid
+// From step 2 the bubble sits between the target row and the grid, its tail pointing at the cards.
+constexpr float kTextAboveGrid = 105;
 constexpr Vec3 kHandAtCard{50, -90, 0};
 // The prop's finger, from its card.
 constexpr Vec3 kFingerAtCard{100, -250, 0};
@@ -205,7 +206,9 @@ void EmojiMgr::GuideTo2() {
     hand->SetAsLastSibling();
   }
   if (auto* text = GuideChild("TextImage")) {
-    text->transform().SetPosition(Plus(at, kTextAtArea));
+    const auto& area = gridLayoutGroup->gameObject()->transform();
+    const float gridTop = at.y + area.sizeDelta().y * area.lossyScale().y / 2;
+    text->transform().SetPosition({0, gridTop + kTextAboveGrid, 0});
     if (auto* t = text->GetComponentInChildren<engine::Text>(true)) t->SetText("从中找到我们的目标");
   }
   for (auto& c : allEmojiCard)
@@ -230,6 +233,9 @@ void EmojiMgr::GuideTo3() {
     if (circle) {
       circle->SetActive(true);
       circle->transform().SetPosition(at);
+      // A ring just around the card as it is drawn.
+      const float size = gridLayoutGroup->cellSize.x * gridLayoutGroup->gameObject()->transform().lossyScale().x * 1.12f;
+      circle->transform().SetSizeDelta({size, size});
     }
   }
   // Ring and hand above the cards, which came into the overlay after them.

@@ -81,10 +81,10 @@ GameObject* MakeMark(GameObject* parent, bool right) {
 GameObject* BuildGuide(GameObject* canvas) {
   auto* overlay = ui::Stretch("GuidePanelObj", canvas);
   ui::AddImage(overlay, UiPic("UI_Mask"));
-  auto* text = ui::Rect("TextImage", overlay, {0, 0}, {680, 230});
+  auto* text = ui::Rect("TextImage", overlay, {0, 0}, {680, 200});
   auto* bubble = ui::AddImage(text, UiPic("UI_Guide_Bubble"), {1, 1, 1, 1}, false);
   bubble->SetType(engine::Image::Type::Sliced);
-  auto* label = ui::Rect("Text", text, {0, 12}, {600, 140});
+  auto* label = ui::Rect("Text", text, {0, 10}, {600, 120});
   ui::AddText(label, "", 44, kInk);
   auto* circle = ui::Rect("circle", overlay, {0, 0}, {300, 300});
   ui::AddImage(circle, UiPic("UI_Guide_Circle"), {1, 1, 1, 1}, false);

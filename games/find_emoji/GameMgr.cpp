@@ -56,6 +56,7 @@ void GameMgr::_OnAnswerRight(EmojiCard*) {
   if (score_.AnswerRight() != EmojiRules::Outcome::Win) return;
   // The last target is found: no tap may count in the half second before the win is raised.
   Core::ZefGL::UI().Notify(Core::EGlobal::SetActive_RayMaskPanel, Core::Payload::Of(true));
+  winMaskUp_ = true;
   StopAfterDelay(Core::GameResult::Win);
 }
 
@@ -64,9 +65,17 @@ void GameMgr::_OnAnswerError(EmojiCard*) {
 }
 
 void GameMgr::StopAfterDelay(Core::GameResult result) {
-  engine::World::Current().scheduler().After(this, kStopDelay, [result] {
+  engine::World::Current().scheduler().After(this, kStopDelay, [this, result] {
+    winMaskUp_ = false;  // the stop keeps the blocker up from here and lowers it with its panel
     Core::ZefGL::Sys().Notify(Core::EGameLife::OnGameStop, Core::Payload::Of(result));
   });
+}
+
+void GameMgr::OnDestroy() {
+  // Left within the half second: the stop never comes, so its blocker must go with the scene.
+  if (winMaskUp_ && Core::ZefGL::Created())
+    Core::ZefGL::UI().Notify(Core::EGlobal::SetActive_RayMaskPanel, Core::Payload::Of(false));
+  Core::BaseGameMgr<GameMgr>::OnDestroy();
 }
 
 }  // namespace Emoji::Scripts::Mgr

@@ -29,6 +29,7 @@ class GameMgr : public Core::BaseGameMgr<GameMgr> {
 
  protected:
   void Start() override;
+  void OnDestroy() override;
   void _OnGameStart(const Core::Payload& tuple) override;
 
  private:
@@ -36,6 +37,7 @@ class GameMgr : public Core::BaseGameMgr<GameMgr> {
   void _OnAnswerError(EmojiCard* card);
   void StopAfterDelay(Core::GameResult result);
   EmojiRules::Score score_;
+  bool winMaskUp_ = false;  // raised at the last target, before the stop takes the blocker over
 };
 
 }  // namespace Emoji::Scripts::Mgr

@@ -10,6 +10,7 @@
 
 #include "app/driver.h"
 #include "app/game_app.h"
+#include "core/AudioMgr.h"
 #include "core/CommonConfigMgr.h"
 #include "core/PlayHand.h"
 #include "engine/log.h"
@@ -141,6 +142,14 @@ class EmojiScenario : public ::testing::Test {
     EXPECT_TRUE(game_->renderer()->SaveScreenshotPNG((out / name).string()));
   }
 
+  // How many effects of this clip are sounding now.
+  static int PlayingEffects(const std::string& clip) {
+    int n = 0;
+    for (auto& r : Core::ZefGL::AudioMgr().playing())
+      if (auto* src = r.get(); src && src->source().clip() && src->source().isPlaying())
+        n += std::filesystem::path(src->source().clip()->name()).stem().string() == clip;
+    return n;
+  }
   static std::vector<json> Events(const std::string& name) {
     std::vector<json> out;
     for (auto& c : engine::DeviceSdk::Calls())
@@ -216,6 +225,8 @@ TEST_F(EmojiScenario, FreshInstallPlaysTheGuideAndWinsLevelOne) {
   Shot("emoji_guide_step1.png");
 
   hand_->Tap(overlay->Find("Click"));
+  hand_->Frame();
+  EXPECT_EQ(PlayingEffects("Btn"), 1);  // one click sound per tap
   hand_->Wait(0.2);
   EXPECT_EQ(text(), "从中找到我们的目标");
   EXPECT_EQ(board->gameObject()->parent(), overlay);
@@ -240,6 +251,7 @@ TEST_F(EmojiScenario, FreshInstallPlaysTheGuideAndWinsLevelOne) {
   ASSERT_EQ(target.size(), 1u);
   TapAt(target[0]);
   hand_->Frame();
+  EXPECT_EQ(PlayingEffects("Click"), 1);
   EXPECT_FALSE(overlay->Find("hand")->activeSelf());
   EXPECT_FALSE(overlay->Find("circle")->activeSelf());
   EXPECT_FALSE(overlay->Find("TextImage")->activeSelf());
@@ -300,10 +312,16 @@ TEST_F(EmojiScenario, WrongTapsReshuffleOnceThenLoseAndShowTheFailPanel) {
   hand_->Frame();
   EXPECT_TRUE(MaskUp());
   EXPECT_EQ(Mgr::GameMgr::Ins->residueErrorCount(), 2);
+  engine::GameObject* cross = Board()->gameObject()->parent()->Find("WrongMark");
+  ASSERT_NE(cross, nullptr);
+  EXPECT_TRUE(cross->activeSelf());
   hand_->Wait(0.3);
   EXPECT_TRUE(MaskUp());
+  EXPECT_TRUE(cross->activeSelf());
+  hand_->Wait(0.25);  // 0.55 s: the cross went back to the pool
+  EXPECT_FALSE(cross->activeSelf());
   EXPECT_TRUE(Panel()->CardPos.empty());
-  hand_->Wait(0.6);  // 0.9 s: the cards are meeting in the middle
+  hand_->Wait(0.35);  // 0.9 s: the cards are meeting in the middle
   EXPECT_EQ(Panel()->CardPos.size(), before.size());
   Shot("emoji_reshuffle.png");
   EXPECT_TRUE(MaskUp());
@@ -408,6 +426,68 @@ TEST_F(EmojiScenario, TheLastTargetBlocksAWrongTapBeforeTheWin) {
   EXPECT_TRUE(Hall().winPanel->gameObject()->activeSelf());
   EXPECT_FALSE(Hall().failPanel->gameObject()->activeSelf());
   EXPECT_EQ(log.Count("关卡已结束,忽略重复的结束事件"), 0);
+}
+
+TEST_F(EmojiScenario, WithNoErrorAllowedTheFirstWrongTapLosesWhileTheCardsReshuffle) {
+  Launch(15, true);  // stage 15 plays Emoji level 11: no wrong tap allowed
+  Enter(15);
+  ASSERT_EQ(Mgr::GameMgr::Ins->curLevelParam.AllowErrorCount, 0);
+  engine::LogCapture log;
+  TapAt(ADistractor());
+  hand_->Wait(0.45);
+  EXPECT_FALSE(Hall().failPanel->gameObject()->activeSelf());
+  hand_->Wait(0.6);  // the stop at 0.5 s, the panel half a second later
+  EXPECT_TRUE(Hall().failPanel->gameObject()->activeSelf());
+  hand_->Wait(1.0);  // the reshuffle ends behind the panel and lifts nothing it should not
+  EXPECT_FALSE(MaskUp());
+  EXPECT_TRUE(Hall().failPanel->gameObject()->activeSelf());
+  EXPECT_FALSE(Hall().winPanel->gameObject()->activeSelf());
+  EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty());
+  EXPECT_EQ(log.Count("关卡已结束,忽略重复的结束事件"), 0);
+}
+
+TEST_F(EmojiScenario, LeavingInTheHalfSecondBeforeTheWinFreesTheLobby) {
+  Launch(2, true);
+  Enter(2);
+  const auto target = CardsShowing(Read().targets[0]);
+  ASSERT_EQ(target.size(), 1u);
+  TapAt(target[0]);
+  hand_->Wait(0.2);
+  ASSERT_TRUE(MaskUp());
+  Core::ZefGL::Sys().Notify(Core::EGameLife::OnGameExit);
+  hand_->Wait(1.5);
+  EXPECT_NE(game_->world().activeScene(), "Emoji");
+  EXPECT_FALSE(MaskUp());
+}
+
+TEST_F(EmojiScenario, RestartAndReturnDuringTheReshuffleLeaveNothingRunning) {
+  Launch(5, true);
+  Enter(5);
+  engine::LogCapture log;
+  TapAt(ADistractor());
+  hand_->Wait(0.8);  // the cards are gathering, input is blocked
+  ASSERT_TRUE(MaskUp());
+  // The blocker covers the bar too, so only the framework can switch scenes now; nothing of the
+  // old play may outlive the switch.
+  Core::ZefGL::Sys().Notify(Core::EGameLife::OnGameRestart);
+  hand_->Wait(1.0);
+  ASSERT_NE(Board(), nullptr);
+  EXPECT_EQ(Board()->allEmojiCard.size(), 16u);
+  EXPECT_TRUE(Panel()->CardPos.empty());
+  EXPECT_FALSE(MaskUp());
+  EXPECT_EQ(Mgr::GameMgr::Ins->residueErrorCount(), 3);
+  EXPECT_EQ(Events("level_reset").size(), 1u);
+
+  // Leaving with the blocker up (mid-reshuffle) must not leave the lobby blocked.
+  TapAt(ADistractor());
+  hand_->Wait(0.7);
+  ASSERT_TRUE(MaskUp());
+  Core::ZefGL::Sys().Notify(Core::EGameLife::OnGameExit);
+  hand_->Wait(1.5);
+  EXPECT_EQ(Board(), nullptr);
+  EXPECT_NE(game_->world().activeScene(), "Emoji");
+  EXPECT_FALSE(MaskUp());
+  EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty());
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/GameDesc.h"
 #include "engine/log.h"
 #include "tools/autoplay/monkey.h"
 
@@ -24,7 +26,11 @@ int main(int argc, char** argv) {
   }
   engine::Log::SetEcho(false);
   int failed = 0, passed = 0;
-  for (std::string scene : {"Hall", "ShiGuan"}) {
+  // From the lobby, and straight into every game that has a scene.
+  std::vector<std::string> starts{"Hall"};
+  for (const Core::GameDesc& g : Core::GameCatalog::All())
+    if (g.Playable()) starts.push_back(g.sceneName);
+  for (const std::string& scene : starts) {
     if (!only.empty() && scene != only) continue;
     auto dir = std::filesystem::temp_directory_path() / ("mindloft-monkey-" + std::to_string(::getpid()) + "-" + scene);
     std::filesystem::remove_all(dir);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <set>
 
+#include <unistd.h>
+
 #include "app/driver.h"
 #include "app/game_app.h"
 #include "core/AudioMgr.h"
@@ -37,8 +39,10 @@ using nlohmann::json;
 class EmojiScenario : public ::testing::Test {
  protected:
   EmojiScenario() {
+    // The process id keeps two runs of the suite (two build trees) out of each other's folders.
     dir_ = std::filesystem::temp_directory_path() /
-           ("mindloft-emoji-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("mindloft-emoji-" + std::to_string(::getpid()) + "-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     opt_.headless = true;
     opt_.dataDir = dir_.string();
@@ -47,6 +51,7 @@ class EmojiScenario : public ::testing::Test {
   ~EmojiScenario() override {
     driver_.reset();
     game_.reset();
+    if (!localTablePath_.empty()) std::filesystem::remove(localTablePath_);
     std::filesystem::remove_all(dir_);
   }
 
@@ -62,9 +67,9 @@ class EmojiScenario : public ::testing::Test {
       s.SetInt("NoobGuide_Hall", 0);
       if (guideSeen) s.SetInt("NoobGuide_Emoji", 1);
       if (!localTable_.is_null()) {
-        const std::string path = Core::CommonConfigMgr::LocalPath("EmojiGameConfig");
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path) << localTable_.dump();
+        localTablePath_ = Core::CommonConfigMgr::LocalPath("EmojiGameConfig");
+        std::filesystem::create_directories(std::filesystem::path(localTablePath_).parent_path());
+        std::ofstream(localTablePath_) << localTable_.dump();
       }
     }
     game_ = std::make_unique<app::GameApp>(opt_);
@@ -80,6 +85,12 @@ class EmojiScenario : public ::testing::Test {
     Hall::Scripts::GameCard* card = nullptr;
     for (auto* c : hand_->FindAll<Hall::Scripts::GameCard>())
       if (c->sceneName == "Emoji" && c->stageID == stage && c->btnBody) card = c;
+    if (!card) {
+      std::string seen;
+      for (auto* c : hand_->FindAll<Hall::Scripts::GameCard>()) seen += c->sceneName + "@" + std::to_string(c->stageID) + " ";
+      ADD_FAILURE() << "cards: " << seen << " progress: " << engine::SettingsStore::Current().GetString("AllStageProgressData", "")
+                    << " scene: " << game_->world().activeScene();
+    }
     ASSERT_NE(card, nullptr);
     hand_->Tap(card->btnBody->gameObject());
     hand_->Wait(0.5);
@@ -174,11 +185,12 @@ class EmojiScenario : public ::testing::Test {
   std::unique_ptr<Core::PlayHand> hand_;
   std::unique_ptr<app::Driver> driver_;
   json localTable_;  // a local copy of the table, when a test needs other rows
+  std::string localTablePath_;
 };
 
 TEST_F(EmojiScenario, ALevelIsWonFromTheLobbyByTappingTheTargetsReadFromTheTree) {
   Launch(5, true);  // stage 5 plays Emoji level 3: 4 x 4 cards, two targets
-  Enter(5);
+  ASSERT_NO_FATAL_FAILURE(Enter(5));
   const Seen seen = Read();
   ASSERT_EQ(seen.targets.size(), 2u);
   EXPECT_EQ(seen.cards.size(), 16u);
@@ -214,7 +226,7 @@ TEST_F(EmojiScenario, ALevelIsWonFromTheLobbyByTappingTheTargetsReadFromTheTree)
 
 TEST_F(EmojiScenario, FreshInstallPlaysTheGuideAndWinsLevelOne) {
   Launch(2, false);
-  Enter(2);
+  ASSERT_NO_FATAL_FAILURE(Enter(2));
   EmojiMgr* board = Board();
   engine::GameObject* overlay = board->GuidePanelObj.get();
   ASSERT_TRUE(overlay->activeSelf());
@@ -247,7 +259,7 @@ TEST_F(EmojiScenario, FreshInstallPlaysTheGuideAndWinsLevelOne) {
 
   const Seen seen = Read();
   ASSERT_EQ(seen.targets.size(), 1u);
-  const auto target = CardsShowing(seen.targets[0]);
+  const auto target = CardsShowing(seen.targets.at(0));
   ASSERT_EQ(target.size(), 1u);
   TapAt(target[0]);
   hand_->Frame();
@@ -268,7 +280,7 @@ TEST_F(EmojiScenario, TheGuideLeavesTheBoardAndTheBarPlayable) {
     "TargetImageCount": 2, "TargetImage": [11, 16], "DisturbanceImage": 7, "SkinStyleID": 1})");
   localTable_ = json{{"1", row}};
   Launch(2, false);
-  Enter(2);
+  ASSERT_NO_FATAL_FAILURE(Enter(2));
   EmojiMgr* board = Board();
   engine::GameObject* overlay = board->GuidePanelObj.get();
   ASSERT_TRUE(overlay->activeSelf());
@@ -280,7 +292,7 @@ TEST_F(EmojiScenario, TheGuideLeavesTheBoardAndTheBarPlayable) {
   for (auto& c : board->allEmojiCard) on += c->btnBody->IsInteractable();
   EXPECT_EQ(on, 1);  // only the first target during step 3
   EXPECT_FALSE(Bar().btnReturn->IsInteractable());
-  const auto first = CardsShowing(Read().targets[0]);
+  const auto first = CardsShowing(Read().targets.at(0));
   ASSERT_EQ(first.size(), 1u);
   TapAt(first[0]);
   hand_->Wait(0.2);
@@ -295,7 +307,7 @@ TEST_F(EmojiScenario, TheGuideLeavesTheBoardAndTheBarPlayable) {
   TapAt(ADistractor());
   hand_->Wait(2.0);  // the reshuffle is over
   EXPECT_EQ(Mgr::GameMgr::Ins->residueErrorCount(), 2);
-  const auto second = CardsShowing(Read().targets[1]);
+  const auto second = CardsShowing(Read().targets.at(1));
   ASSERT_EQ(second.size(), 1u);
   TapAt(second[0]);
   hand_->Wait(1.0);
@@ -304,7 +316,7 @@ TEST_F(EmojiScenario, TheGuideLeavesTheBoardAndTheBarPlayable) {
 
 TEST_F(EmojiScenario, WrongTapsReshuffleOnceThenLoseAndShowTheFailPanel) {
   Launch(3, true);  // stage 3 plays Emoji level 2: 4 x 3 cards, three wrong taps allowed
-  Enter(3);
+  ASSERT_NO_FATAL_FAILURE(Enter(3));
   ASSERT_EQ(Mgr::GameMgr::Ins->residueErrorCount(), 3);
   const std::vector<engine::Vec3> before = CardPlaces();
 
@@ -362,9 +374,9 @@ TEST_F(EmojiScenario, WrongTapsReshuffleOnceThenLoseAndShowTheFailPanel) {
 
 TEST_F(EmojiScenario, AFoundCardsTickTravelsWithItThroughTheReshuffle) {
   Launch(5, true);
-  Enter(5);
+  ASSERT_NO_FATAL_FAILURE(Enter(5));
   const Seen seen = Read();
-  const auto place = CardsShowing(seen.targets[0]);
+  const auto place = CardsShowing(seen.targets.at(0));
   ASSERT_EQ(place.size(), 1u);
   TapAt(place[0]);
   hand_->Wait(1.1);
@@ -384,7 +396,7 @@ TEST_F(EmojiScenario, AFoundCardsTickTravelsWithItThroughTheReshuffle) {
 
 TEST_F(EmojiScenario, ThePropPointsAtEveryTargetLeftUntilTheNextTouch) {
   Launch(5, true);
-  Enter(5);
+  ASSERT_NO_FATAL_FAILURE(Enter(5));
   hand_->Tap(Bar().btnProp->gameObject());
   hand_->Wait(0.2);
   EXPECT_FALSE(Bar().btnProp->gameObject()->activeSelf());
@@ -412,9 +424,9 @@ TEST_F(EmojiScenario, ThePropPointsAtEveryTargetLeftUntilTheNextTouch) {
 
 TEST_F(EmojiScenario, TheLastTargetBlocksAWrongTapBeforeTheWin) {
   Launch(2, true);  // level 1, no guide: one target
-  Enter(2);
+  ASSERT_NO_FATAL_FAILURE(Enter(2));
   const Seen seen = Read();
-  const auto target = CardsShowing(seen.targets[0]);
+  const auto target = CardsShowing(seen.targets.at(0));
   ASSERT_EQ(target.size(), 1u);
   const engine::Vec2 wrong = ADistractor();
   engine::LogCapture log;
@@ -430,7 +442,7 @@ TEST_F(EmojiScenario, TheLastTargetBlocksAWrongTapBeforeTheWin) {
 
 TEST_F(EmojiScenario, WithNoErrorAllowedTheFirstWrongTapLosesWhileTheCardsReshuffle) {
   Launch(15, true);  // stage 15 plays Emoji level 11: no wrong tap allowed
-  Enter(15);
+  ASSERT_NO_FATAL_FAILURE(Enter(15));
   ASSERT_EQ(Mgr::GameMgr::Ins->curLevelParam.AllowErrorCount, 0);
   engine::LogCapture log;
   TapAt(ADistractor());
@@ -448,8 +460,8 @@ TEST_F(EmojiScenario, WithNoErrorAllowedTheFirstWrongTapLosesWhileTheCardsReshuf
 
 TEST_F(EmojiScenario, LeavingInTheHalfSecondBeforeTheWinFreesTheLobby) {
   Launch(2, true);
-  Enter(2);
-  const auto target = CardsShowing(Read().targets[0]);
+  ASSERT_NO_FATAL_FAILURE(Enter(2));
+  const auto target = CardsShowing(Read().targets.at(0));
   ASSERT_EQ(target.size(), 1u);
   TapAt(target[0]);
   hand_->Wait(0.2);
@@ -462,7 +474,7 @@ TEST_F(EmojiScenario, LeavingInTheHalfSecondBeforeTheWinFreesTheLobby) {
 
 TEST_F(EmojiScenario, RestartAndReturnDuringTheReshuffleLeaveNothingRunning) {
   Launch(5, true);
-  Enter(5);
+  ASSERT_NO_FATAL_FAILURE(Enter(5));
   engine::LogCapture log;
   TapAt(ADistractor());
   hand_->Wait(0.8);  // the cards are gathering, input is blocked

@@ -191,6 +191,11 @@ class EmojiScenario : public ::testing::Test {
 TEST_F(EmojiScenario, ALevelIsWonFromTheLobbyByTappingTheTargetsReadFromTheTree) {
   Launch(5, true);  // stage 5 plays Emoji level 3: 4 x 4 cards, two targets
   ASSERT_NO_FATAL_FAILURE(Enter(5));
+  // At the start nothing moves and the blocker is down.
+  EXPECT_FALSE(MaskUp());
+  const std::vector<engine::Vec3> start = CardPlaces();
+  hand_->Wait(0.7);
+  EXPECT_EQ(CardPlaces(), start);
   const Seen seen = Read();
   ASSERT_EQ(seen.targets.size(), 2u);
   EXPECT_EQ(seen.cards.size(), 16u);
@@ -312,6 +317,18 @@ TEST_F(EmojiScenario, TheGuideLeavesTheBoardAndTheBarPlayable) {
   TapAt(second[0]);
   hand_->Wait(1.0);
   EXPECT_TRUE(Hall().winPanel->gameObject()->activeSelf());
+}
+
+TEST_F(EmojiScenario, ATableCopyWithABadRowIsRefusedAndTheShippedLevelPlays) {
+  // Zero columns and more targets than cards: the check refuses the copy, so the game never sizes
+  // cards by zero columns or draws targets it cannot place.
+  localTable_ = json{{"1", json::parse(R"({"LevelID": 1, "RowCount": 3, "ColumnCount": 0, "AllowErrorCount": 3,
+    "TargetCount": 1, "TargetImageCount": 4, "TargetImage": [11, 16, 3, 4], "DisturbanceImage": 7, "SkinStyleID": 1})")}};
+  Launch(2, true);
+  ASSERT_NO_FATAL_FAILURE(Enter(2));
+  EXPECT_EQ(Mgr::GameMgr::Ins->curLevelParam.ColumnCount, 3);
+  EXPECT_EQ(Board()->allEmojiCard.size(), 9u);
+  EXPECT_EQ(Read().targets.size(), 1u);
 }
 
 TEST_F(EmojiScenario, WrongTapsReshuffleOnceThenLoseAndShowTheFailPanel) {

@@ -38,10 +38,11 @@ class MemoryScenario : public LobbyFixture {
     LobbyFixture::RegisterGameScenes(w);
     RegisterFanPaiScene(w);
   }
-  // Stages 1 ... 9 open, nothing won: the memory card of stage s plays level L (1:1, 3:2, 5:3, 7:4, 9:5).
+  // Stages 1 ... 13 open, nothing won: the memory card of stage s plays level L (1:1, 3:2, 5:3, 7:4,
+  // 9:5, 13:8).
   void Seed(engine::SettingsStore& s) override {
     LobbyFixture::Seed(s);
-    SeedProgress(s, std::vector<std::vector<std::string>>(9));
+    SeedProgress(s, std::vector<std::vector<std::string>>(13));
   }
 
   Core::PlayHand& Hand() {
@@ -382,6 +383,17 @@ TEST_F(MemoryScreenshots, MemorisingMidTurnAndAnswering) {
   Tap(Ui().btnPanel->btnProp->gameObject());
   Advance(0.45);
   Shoot("memory_prop_shimmer");
+}
+
+TEST_F(MemoryScreenshots, TheSecondStyleOnAWideGrid) {
+  EnterLevel(13, "FanPai");  // level 8: 5 x 5 at 0.8, style 2
+  EXPECT_FLOAT_EQ(Board().gameObject()->transform().localScale().x, 0.8f);
+  Memory seen;
+  ASSERT_TRUE(Memorise(Hand(), seen, 4));
+  Shoot("memory_style2_memorising");
+  WaitForAnswering();
+  Frames(20);
+  Shoot("memory_style2_answering");
 }
 
 // A fresh install, as a player meets it: the lobby's guide, then the memory card of stage 1, its

@@ -58,7 +58,13 @@ bool RenderTarget::WithPixels(F&& f) {
 
 std::vector<uint8_t> RenderTarget::ReadRGB() {
   std::vector<uint8_t> out;
-  WithPixels([&](const uint32_t* argb) {
+  ReadRGB(out);
+  return out;
+}
+
+bool RenderTarget::ReadRGB(std::vector<uint8_t>& out) {
+  out.clear();
+  return WithPixels([&](const uint32_t* argb) {
     const size_t n = static_cast<size_t>(width_) * height_;
     out.resize(n * 3);
     uint8_t* d = out.data();
@@ -77,7 +83,6 @@ std::vector<uint8_t> RenderTarget::ReadRGB() {
       d[2] = static_cast<uint8_t>(p);
     }
   });
-  return out;
 }
 
 std::vector<uint8_t> RenderTarget::ReadRGBA() {

@@ -26,6 +26,8 @@ class RenderTarget {
   int height() const { return height_; }
   // w*h*3 bytes R G B, rows top to bottom; empty when the renderer is gone.
   std::vector<uint8_t> ReadRGB();
+  // The same into `out`, whose storage is reused; false when there are no pixels to read.
+  bool ReadRGB(std::vector<uint8_t>& out);
   // w*h*4 bytes R G B A.
   std::vector<uint8_t> ReadRGBA();
 

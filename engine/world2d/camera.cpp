@@ -122,26 +122,41 @@ CameraImage Camera::RenderToTexture(int width, int height) {
 }
 
 CameraImage Camera::RenderToTexture(gfx::Renderer& renderer, int width, int height) {
+  CameraImage img;
+  RenderInto(renderer, width, height, img);
+  return img;
+}
+
+bool Camera::RenderToTexture(int width, int height, CameraImage& into) {
+  if (WorldRenderer::HasCurrent()) return RenderInto(WorldRenderer::Current().OffscreenRenderer(), width, height, into);
+  into = RenderToTexture(width, height);
+  return !into.empty();
+}
+
+bool Camera::RenderInto(gfx::Renderer& renderer, int width, int height, CameraImage& img) {
+  img.width = img.height = 0;
+  img.rgb.clear();
   if (width <= 0 || height <= 0) {
     Log::Error("Camera.RenderToTexture: bad size " + std::to_string(width) + "x" + std::to_string(height));
-    return {};
+    return false;
   }
   if (!scratch_ || !scratch_->valid() || scratch_->width() != width || scratch_->height() != height ||
       !scratch_->BelongsTo(renderer.context())) {
     scratch_.reset();
     scratch_ = std::make_unique<gfx::RenderTarget>(renderer, width, height);
   }
-  if (!scratch_->valid()) return {};
+  if (!scratch_->valid()) return false;
   renderer.PushTarget(*scratch_, {0, 0, static_cast<float>(width), static_cast<float>(height)});
   if (clearFlags != CameraClearFlags::SolidColor) renderer.Clear({0, 0, 0, 0});
   Render(renderer, static_cast<float>(width), static_cast<float>(height));
   renderer.PopTarget();
-  CameraImage img;
+  if (!scratch_->ReadRGB(img.rgb) || img.rgb.size() != static_cast<size_t>(width) * height * 3) {
+    img.rgb.clear();
+    return false;
+  }
   img.width = width;
   img.height = height;
-  img.rgb = scratch_->ReadRGB();
-  if (img.rgb.size() != static_cast<size_t>(width) * height * 3) return {};
-  return img;
+  return true;
 }
 
 }  // namespace engine

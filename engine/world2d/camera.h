@@ -59,6 +59,9 @@ class Camera : public Component {
   // world renderer's output when one is set, else a private headless one. Empty on a bad size.
   CameraImage RenderToTexture(int width, int height);
   CameraImage RenderToTexture(gfx::Renderer& renderer, int width, int height);
+  // The same into `into`, whose pixel storage is reused from call to call; false on failure (then
+  // `into` is empty).
+  bool RenderToTexture(int width, int height, CameraImage& into);
 
   // Draws the camera's view into the renderer's current drawing space: the rectangle (0, 0)-(width,
   // height) of that space shows the view. Clears first when clearFlags is SolidColor.
@@ -67,6 +70,7 @@ class Camera : public Component {
   std::string TypeName() const override { return "Camera"; }
 
  private:
+  bool RenderInto(gfx::Renderer& renderer, int width, int height, CameraImage& img);
   // Reused by RenderToTexture while the size and the renderer stay the same.
   std::unique_ptr<gfx::RenderTarget> scratch_;
 };

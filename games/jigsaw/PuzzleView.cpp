@@ -117,11 +117,8 @@ void PuzzleView::CaptureBuRect(const engine::gfx::ScreenRect& rect) {
     m_CameraClearFlags = cam->clearFlags;
     const int w = Rules::kCountWidth;
     const int h = Rules::CountImageHeight(static_cast<int>(rect.w), static_cast<int>(rect.h));
-    // The camera keeps its offscreen target between counts; the pixels land in the same image.
-    engine::CameraImage img = cam->RenderToTexture(w, h);
-    mTexture.width = img.width;
-    mTexture.height = img.height;
-    mTexture.rgb.swap(img.rgb);
+    // The camera keeps its offscreen target between counts and the pixels land in the same image.
+    cam->RenderToTexture(w, h, mTexture);
     cam->clearFlags = m_CameraClearFlags;
   }
   GetBlackPixelx();

@@ -268,6 +268,21 @@ TEST_F(World2DRender, RenderToTextureWorksWithoutAnyRendererSet) {
   EXPECT_EQ(Count(cam->RenderToTexture(100, 100), kRed), 625);
 }
 
+TEST_F(World2DRender, RenderingIntoAnImageReusesItsPixels) {
+  AddSprite("s", {0.25f, 0.25f}, {50, 50}, kRed);
+  WorldRenderer wr(world);
+  wr.SetRenderer(renderer.get());
+  CameraImage img;
+  ASSERT_TRUE(cam->RenderToTexture(100, 100, img));
+  EXPECT_EQ(Count(img, kRed), 625);
+  const uint8_t* pixels = img.rgb.data();
+  ASSERT_TRUE(cam->RenderToTexture(100, 100, img));
+  EXPECT_EQ(img.rgb.data(), pixels);  // the same storage, filled again
+  EXPECT_EQ(Count(img, kRed), 625);
+  EXPECT_FALSE(cam->RenderToTexture(0, 100, img));
+  EXPECT_TRUE(img.empty());
+}
+
 TEST_F(World2DRender, InterfaceElementsOnlyWhenAsked) {
   auto* canvasGo = GameObject::Create("BlackCanvas");
   canvasGo->AddComponent<Canvas>();

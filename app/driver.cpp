@@ -1,5 +1,6 @@
 #include "app/driver.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -137,6 +138,9 @@ nlohmann::json Driver::Dump() const {
         o["color"] = ColorJson(i->color());
       }
       if (auto* s = g->GetComponent<engine::Selectable>()) o["interactable"] = s->IsInteractable();
+      // A turned element (a jigsaw fragment, a slot) shows its turn: degrees counter-clockwise, 0..360.
+      if (float z = std::fmod(g->transform().eulerAngles().z, 360.f); std::fabs(z) > 0.01f && std::fabs(z) < 359.99f)
+        o["turn"] = std::round((z < 0 ? z + 360.f : z) * 100) / 100;
       // The 2D world as a tester reads it: where things stand, what each tile cell shows and its turn.
       if (!g->GetComponentInParent<engine::Canvas>()) {
         const engine::Vec3 p = g->transform().localPosition();

@@ -30,6 +30,9 @@ class DriverTest : public ::testing::Test {
       auto* hidden = engine::ui::Rect("btnHidden", canvas, {0, 400}, {300, 120});
       engine::ui::AddImage(hidden, nullptr);
       hidden->SetActive(false);
+      auto* turned = engine::ui::Rect("imgTurned", canvas, {300, 0}, {100, 50});
+      engine::ui::AddImage(turned, nullptr);
+      turned->transform().SetLocalEulerAngles({0, 0, -45});
     });
     world.LoadSceneNow("Test");
   }
@@ -64,6 +67,11 @@ TEST_F(DriverTest, TapsByNameAndByPointAndDumpsTheTree) {
   for (auto& o : tree)
     if (o["path"] == "Canvas/btnStart/Label") labelFound = o["text"] == "开始";
   EXPECT_TRUE(labelFound);
+  // A turned element says its turn (0..360, counter-clockwise); an upright one says none.
+  for (auto& o : tree) {
+    if (o["path"] == "Canvas/imgTurned") EXPECT_EQ(o["turn"], 315.0);
+    if (o["path"] == "Canvas/btnStart") EXPECT_FALSE(o.contains("turn"));
+  }
 }
 
 TEST_F(DriverTest, ScreenshotAndPrefsFiles) {

@@ -11,6 +11,7 @@
 #include "engine/random.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world2d/physics2d.h"
+#include "engine/world2d/world_renderer.h"
 #include "games/jigsaw/Frament.h"
 #include "games/jigsaw/LevelEditMgr.h"
 #include "games/jigsaw/PuzzleRules.h"
@@ -252,6 +253,7 @@ TEST_F(JigsawBoardTest, TheHintWithAnEmptyBarIsNotSpent) {
 
 TEST_F(JigsawBoardTest, ACountTakesAboutAMillisecond) {
   Enter(9);  // the cat: seven pieces
+  engine::WorldRenderer drawing(fw.world);  // as in the game: one offscreen renderer kept for every count
   std::vector<double> seconds;
   for (int i = 0; i < 41; ++i) {
     View().CaptureBuRect(View().GetPixelsRect);

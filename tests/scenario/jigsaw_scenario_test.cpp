@@ -145,6 +145,48 @@ TEST_F(JigsawScenario, TheGuidedFirstLevelIsWonFromTheLobby) {
   EXPECT_TRUE(Shown(Ui().winPanel->gameObject()));
 }
 
+TEST_F(JigsawScenario, TheGuideEndsAtTheFirstTurnEvenAWrongOneAndALaterTurnWins) {
+  EnterLevel(3, "Puzzle");
+  Frames(3);
+  auto* guide = Find("Canvas/BattlePanel")->GetComponentInChildren<PuzzleGame::Scripts::GuidePanel>();
+  ASSERT_NE(guide, nullptr);
+  engine::GameObject* frag = guide->gameObject();
+  DragOnto(frag, SlotOf(frag->name()));
+  ASSERT_EQ(ParentNameOf(frag), "Center");
+  EXPECT_FALSE(Ui().btnPanel->btnRestart->interactable());
+  // One turn more to go than the level starts with: the first tap leaves it wrong.
+  frag->transform().SetEulerAngles({0, 0, frag->transform().eulerAngles().z + 45});
+  TapControl(frag);
+  Advance(0.3);
+  EXPECT_FALSE(PuzzleView::instance->won());
+  EXPECT_EQ(store().GetInt("NoobGuide_Puzzle", -1), 1);
+  EXPECT_TRUE(Ui().btnPanel->btnRestart->interactable());
+  EXPECT_FALSE(Shown(guide->guidePanelObj.get()));
+  ASSERT_TRUE(Shown(frag->GetChild(0)));  // the turn control stays
+  TapControl(frag);
+  Advance(0.3);
+  EXPECT_TRUE(PuzzleView::instance->won());
+  Advance(1);
+  EXPECT_TRUE(Shown(Ui().winPanel->gameObject()));
+}
+
+TEST_F(JigsawScenario, AfterTheGuideTheFirstLevelPlaysWithoutIt) {
+  store().SetInt("NoobGuide_Puzzle", 1);
+  EnterLevel(3, "Puzzle");
+  Frames(3);
+  auto* guide = Find("Canvas/BattlePanel")->GetComponentInChildren<PuzzleGame::Scripts::GuidePanel>();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_FALSE(guide->guideRunning());
+  EXPECT_FALSE(Shown(Find("Canvas/BattlePanel/GuideLayer")));
+  EXPECT_TRUE(Ui().btnPanel->btnProp->interactable());
+  engine::GameObject* frag = guide->gameObject();
+  EXPECT_EQ(ParentNameOf(frag), "Bottom");
+  DragOnto(frag, SlotOf(frag->name()));
+  TapControl(frag);
+  Advance(0.3);
+  EXPECT_TRUE(PuzzleView::instance->won());
+}
+
 TEST_F(JigsawScenario, ALaterFigureIsWonByDragsAndTurnsReadFromTheTree) {
   EnterLevel(8, "Puzzle");  // the jigsaw's fourth level: the sailboat
   Frames(3);

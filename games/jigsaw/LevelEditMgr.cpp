@@ -92,7 +92,7 @@ engine::GameObject* BuildLevelTemplate(const PuzzleLayout& layout, int level, en
   auto* barImg = ui::AddImage(bar, Core::ZefGL::ResMgr().Load<engine::Sprite>("Sprite/Puzzle/Puzzle_Bar"), {1, 1, 1, 1}, false);
   barImg->SetType(engine::Image::Type::Sliced);
   auto* row = bar->AddComponent<engine::HorizontalLayoutGroup>();
-  row->spacing = 26;
+  row->spacing = 32;  // room for a piece the bar shows turned
   auto* barBox = bar->AddComponent<engine::BoxCollider2D>();
   barBox->FitToRect();
   mgr->Bottom = bar;

@@ -17,6 +17,7 @@ struct Box {
 };
 
 Box Bounds(const TangramPiece& p) {
+  if (p.shape != PieceShape::Polygon) return {p.xy[0], p.xy[1], p.xy[2], p.xy[3]};
   Box b{1e9f, 1e9f, -1e9f, -1e9f};
   for (int i = 0; i < p.points; ++i) {
     b.x0 = std::min(b.x0, p.xy[2 * i]), b.x1 = std::max(b.x1, p.xy[2 * i]);
@@ -47,13 +48,29 @@ engine::Vec2 PieceOrigin(int index) {
 std::vector<engine::Vec2> PieceCorners(int index, engine::Vec2 pivot) {
   const TangramPiece& p = Piece(index);
   std::vector<engine::Vec2> out;
+  if (p.shape != PieceShape::Polygon) {
+    const Box b = Bounds(p);
+    const float cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+    if (p.shape == PieceShape::Disc)
+      for (auto [x, y] : {std::pair{cx, b.y0}, {b.x1, cy}, {cx, b.y1}, {b.x0, cy}}) out.push_back(ToLocal(index, x, y, pivot));
+    else
+      for (auto [x, y] : {std::pair{b.x0, b.y1}, {cx, b.y0}, {b.x1, b.y1}}) out.push_back(ToLocal(index, x, y, pivot));
+    return out;
+  }
   for (int i = 0; i < p.points; ++i) out.push_back(ToLocal(index, p.xy[2 * i], p.xy[2 * i + 1], pivot));
   return out;
 }
 
 engine::Vec2 PieceCentroid(int index, engine::Vec2 pivot) {
-  // Area centroid of the polygon (shoelace), so that the middle of a triangle is inside it.
   const TangramPiece& p = Piece(index);
+  if (p.shape != PieceShape::Polygon) {
+    const Box b = Bounds(p);
+    const float cx = (b.x0 + b.x1) / 2;
+    if (p.shape == PieceShape::Disc) return ToLocal(index, cx, (b.y0 + b.y1) / 2, pivot);
+    const float r = (b.x1 - b.x0) / 2;  // a half disc's area centre lies 4r/3π above its flat side
+    return ToLocal(index, cx, b.y1 - 4 * r / (3 * 3.14159265f), pivot);
+  }
+  // Area centroid of the polygon (shoelace), so that the middle of a triangle is inside it.
   double a = 0, cx = 0, cy = 0;
   for (int i = 0; i < p.points; ++i) {
     int j = (i + 1) % p.points;

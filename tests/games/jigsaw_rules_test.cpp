@@ -125,6 +125,15 @@ TEST(JigsawPiecesTest, CornersCentresAndTheSolvedSquareAgreeWithThePictures) {
   // The solved square: piece 2 (medium) has its picture's middle at (300, 300) of the square.
   EXPECT_EQ(PieceSquarePosition(2), (Vec2{100, -100}));
   EXPECT_EQ(PieceSquarePosition(0, {0, 1}), (Vec2{-204, 204}));
+  // The round ones: a disc's four outermost points, a half disc lying on its flat side.
+  EXPECT_EQ(PieceSize(7), (Vec2{158, 158}));
+  EXPECT_EQ(PieceCorners(7)[0], (Vec2{0, 75}));
+  EXPECT_EQ(PieceCentroid(7), (Vec2{0, 0}));
+  auto half = PieceCorners(8);
+  ASSERT_EQ(half.size(), 3u);
+  EXPECT_EQ(half[0], (Vec2{-100, -50}));
+  EXPECT_EQ(half[1], (Vec2{0, 50}));
+  EXPECT_NEAR(PieceCentroid(8).y, -50 + 400 / (3 * 3.14159265f), 1e-3);
 }
 
 namespace {
@@ -210,13 +219,13 @@ TEST(JigsawLayoutTest, TheCheckCatchesEveryBrokenRule) {
       {"guided with two slots", [](PuzzleLayout& l) { l.guide = true; }, "exactly one slot"},
       {"more slots than pictures",
        [](PuzzleLayout& l) {
-         for (int i = 2; i < 8; ++i) {
+         for (int i = 2; i < 10; ++i) {
            l.top.push_back(l.top[0]);
            l.top.back().name = "X" + std::to_string(i);
            l.top.back().pos = {0, 200.f * i};
          }
        },
-       "only 7 piece pictures"},
+       "only 9 piece pictures"},
   };
   for (const Case& c : cases) {
     PuzzleLayout l = TwoSlots();

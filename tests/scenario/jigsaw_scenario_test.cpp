@@ -211,6 +211,7 @@ TEST_F(JigsawScenario, EveryShippedFigureIsWonByHand) {
     EnterLevel(stage, "Puzzle");
     Frames(3);
     ASSERT_NE(LevelEditMgr::instance, nullptr);
+    Shot("jigsaw_level" + std::to_string(Level().levelIndex) + "_start");
     SolveByHand();
     Advance(0.2);
     if (!PuzzleView::instance->won())

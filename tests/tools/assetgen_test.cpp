@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "games/jigsaw/TangramPieces.h"
 #include "tools/lib/asset_manifest.h"
 
 namespace fs = std::filesystem;
@@ -217,9 +218,10 @@ TEST_F(GeneratedAssets, RequiredFamiliesAreComplete) {
     for (int i = 0; i <= 12; ++i) required.push_back(f + "Icon" + std::to_string(i));
   }
   for (int s = 0; s <= 4; ++s)
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < PuzzleGame::Scripts::kPieceCount; ++i)
       required.push_back("Sprite/Puzzle/Puzzle_Style" + std::to_string(s) + "_" + std::to_string(i));
-  for (int i = 0; i < 7; ++i) required.push_back("Sprite/Puzzle/qiqiaoban_" + std::to_string(i));
+  for (int i = 0; i < PuzzleGame::Scripts::kPieceCount; ++i)
+    required.push_back("Sprite/Puzzle/qiqiaoban_" + std::to_string(i));
   required.push_back("Material/Labyrinth_HintPath");
   for (const char* clip : {"BGM", "Btn", "Click", "Ball", "Right", "Error", "Win", "Failed"})
     required.push_back(std::string("Audio/") + clip);
@@ -244,9 +246,13 @@ TEST_F(GeneratedAssets, BallPicturesAreBallSizedAndDistinct) {
 }
 
 TEST_F(GeneratedAssets, SilhouettesMatchTheirFragmentsInSize) {
-  // The coverage count lays each silhouette exactly over its fragment.
-  for (int i = 0; i < 7; ++i) {
+  // The coverage count lays each silhouette exactly over its fragment, and the game's piece table
+  // (corners, centres, markers) describes pictures of exactly these sizes.
+  for (int i = 0; i < PuzzleGame::Scripts::kPieceCount; ++i) {
     PngInfo shape = ReadPngHeader(Tools::ResourceFile(root_, "Sprite/Puzzle/qiqiaoban_" + std::to_string(i)));
+    const engine::Vec2 size = PuzzleGame::Scripts::PieceSize(i);
+    EXPECT_EQ(shape.w, static_cast<unsigned>(size.x)) << "piece " << i;
+    EXPECT_EQ(shape.h, static_cast<unsigned>(size.y)) << "piece " << i;
     for (int s = 0; s <= 4; ++s) {
       PngInfo frag = ReadPngHeader(
           Tools::ResourceFile(root_, "Sprite/Puzzle/Puzzle_Style" + std::to_string(s) + "_" + std::to_string(i)));

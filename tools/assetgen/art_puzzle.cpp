@@ -1,4 +1,5 @@
-// Jigsaw pictures: the seven tangram fragments in five styles, their silhouettes, bar and controls.
+// Jigsaw pictures: the seven tangram fragments and two round ones in five styles, their silhouettes,
+// bar and controls.
 #include <algorithm>
 #include <string>
 
@@ -38,22 +39,55 @@ void Outline(cairo_t* cr, const TangramPiece& p, const Frame& f) {
   RoundedPolygon(cr, pts, p.points, kRound);
 }
 
-// Each style's seven colours, piece by piece.
-const Rgb kStyleColours[5][7] = {
-    {pal::Coral, pal::Teal, pal::Yellow, pal::Lavender, Hex(0x57B6F5), pal::Pink, Hex(0x5CC98F)},
-    {Hex(0xFFB3A7), Hex(0x9FE0D6), Hex(0xFFE08A), Hex(0xD3C6F7), Hex(0xAEDCF8), Hex(0xFFC9D8), Hex(0xB9EBD0)},
-    {pal::Teal, Hex(0x57B6F5), pal::Lavender, Hex(0x4F6BDE), Hex(0x5CC98F), Hex(0x2EC4C0), Hex(0x9C6BE0)},
-    {pal::Yellow, pal::Coral, pal::Pink, Hex(0xFF9F40), pal::Lavender, pal::Teal, Hex(0x57B6F5)},
-    {Hex(0xFF8A65), Hex(0xFFB74D), Hex(0xF06292), Hex(0xFFD54F), Hex(0xE57373), Hex(0xFFA07A), Hex(0xBA68C8)},
+// The round fragments some figures add after the seven: a disc 150 px across and a half disc
+// 200 x 100 lying on its flat side (the game's piece table, games/jigsaw/TangramPieces.h, agrees).
+constexpr int kRoundPieces = 2;
+constexpr int kPuzzlePieces = kTangramPieces + kRoundPieces;
+
+Frame RoundFrame(int index) {
+  return index == kTangramPieces ? Frame{static_cast<int>(150 + 2 * kPad), static_cast<int>(150 + 2 * kPad), 0, 0}
+                                 : Frame{static_cast<int>(200 + 2 * kPad), static_cast<int>(100 + 2 * kPad), 0, 0};
+}
+
+void RoundOutline(cairo_t* cr, int index) {
+  if (index == kTangramPieces) {
+    Circle(cr, kPad + 75, kPad + 75, 75);
+    return;
+  }
+  // The dome over its flat side.
+  const double cx = kPad + 100, base = kPad + 100, r = 100;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, base, r, 3.14159265358979, 2 * 3.14159265358979);
+  cairo_close_path(cr);
+}
+
+Frame PieceFrame(int index) { return index < kTangramPieces ? FrameOf(Tangram(index)) : RoundFrame(index); }
+
+void PieceOutline(cairo_t* cr, int index, const Frame& f) {
+  if (index < kTangramPieces) Outline(cr, Tangram(index), f);
+  else RoundOutline(cr, index);
+}
+
+// Each style's colours, piece by piece (the seven, then the disc and the half disc).
+const Rgb kStyleColours[5][9] = {
+    {pal::Coral, pal::Teal, pal::Yellow, pal::Lavender, Hex(0x57B6F5), pal::Pink, Hex(0x5CC98F), pal::Yellow,
+     pal::Teal},
+    {Hex(0xFFB3A7), Hex(0x9FE0D6), Hex(0xFFE08A), Hex(0xD3C6F7), Hex(0xAEDCF8), Hex(0xFFC9D8), Hex(0xB9EBD0),
+     Hex(0xFFE08A), Hex(0xD3C6F7)},
+    {pal::Teal, Hex(0x57B6F5), pal::Lavender, Hex(0x4F6BDE), Hex(0x5CC98F), Hex(0x2EC4C0), Hex(0x9C6BE0),
+     Hex(0x57B6F5), pal::Teal},
+    {pal::Yellow, pal::Coral, pal::Pink, Hex(0xFF9F40), pal::Lavender, pal::Teal, Hex(0x57B6F5), pal::Coral,
+     Hex(0x5CC98F)},
+    {Hex(0xFF8A65), Hex(0xFFB74D), Hex(0xF06292), Hex(0xFFD54F), Hex(0xE57373), Hex(0xFFA07A), Hex(0xBA68C8),
+     Hex(0xFFD54F), Hex(0xF06292)},
 };
 
 void Fragment(Output& out, int style, int index) {
-  const TangramPiece& p = Tangram(index);
-  Frame f = FrameOf(p);
+  Frame f = PieceFrame(index);
   Picture pic(f.w, f.h);
   cairo_t* cr = pic.cr();
   Rgb c = kStyleColours[style][index];
-  auto shape = [&](cairo_t* k) { Outline(k, p, f); };
+  auto shape = [&](cairo_t* k) { PieceOutline(k, index, f); };
   // Opaque everywhere inside the outline: the silhouette count tints these pieces black.
   if (style == 3)
     FillVertical(cr, shape, Lighter(c, 0.4), c, 0, f.h);
@@ -92,11 +126,10 @@ void Fragment(Output& out, int style, int index) {
 }
 
 void Silhouette(Output& out, int index) {
-  const TangramPiece& p = Tangram(index);
-  Frame f = FrameOf(p);
+  Frame f = PieceFrame(index);
   Picture pic(f.w, f.h);
   // White, so that the game can tint it black (silhouette) or any colour (board copy).
-  FillPath(pic.cr(), [&](cairo_t* k) { Outline(k, p, f); }, pal::White);
+  FillPath(pic.cr(), [&](cairo_t* k) { PieceOutline(k, index, f); }, pal::White);
   out.Png("Sprite/Puzzle/qiqiaoban_" + std::to_string(index), pic);
 }
 
@@ -134,11 +167,11 @@ void Controls(Output& out) {
 void AddPuzzleArt(Jobs& jobs) {
   for (int style : kPuzzleStyles) {
     jobs.push_back({"puzzle" + std::to_string(style), [style](Output& out) {
-                      for (int i = 0; i < kTangramPieces; ++i) Fragment(out, style, i);
+                      for (int i = 0; i < kPuzzlePieces; ++i) Fragment(out, style, i);
                     }});
   }
   jobs.push_back({"puzzle-shared", [](Output& out) {
-                    for (int i = 0; i < kTangramPieces; ++i) Silhouette(out, i);
+                    for (int i = 0; i < kPuzzlePieces; ++i) Silhouette(out, i);
                     Controls(out);
                   }});
 }

@@ -1,6 +1,7 @@
 // The desktop stand-in device: the maker's SDK classes as tables of methods, and the call record.
 #include "engine/sdk_bridge.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -17,15 +18,20 @@ constexpr const char* kUtils = "com.lumora.tools.CommonUtils";
 constexpr const char* kUnityPlayer = "com.unity3d.player.UnityPlayer";
 constexpr const char* kActivity = "com.unity3d.player.UnityPlayerActivity";
 constexpr const char* kContext = "android.app.Application";
+constexpr const char* kAttribution = "com.adjust.sdk.Adjust";
+// What a secret argument is recorded and logged as.
+constexpr const char* kMasked = "***";
 
 using ObjectPtr = std::shared_ptr<AndroidJavaObject>;
 
 // The Java parameter types the stand-in's methods take.
-enum class Param { String, Int, Object };
+enum class Param { String, Int, Long, Bool, Object };
 
 struct Method {
   std::vector<Param> params;
   std::function<ObjectPtr(const JavaArgs&)> body;
+  // Positions of the arguments that are secrets: they reach the SDK, never the record or the log.
+  std::vector<size_t> secrets = {};
 };
 using MethodTable = std::map<std::string, Method>;
 
@@ -62,6 +68,12 @@ const std::map<std::string, MethodTable>& StaticMethods() {
       {kAnalytics, {{"instance", {{}, [](const JavaArgs&) { return Singleton(S().analytics, kAnalytics); }}}}},
       {kAds, {{"instance", {{}, [](const JavaArgs&) { return Singleton(S().ads, kAds); }}}}},
       {kUtils, {{"vibrator", {{Param::Int}, None}}}},
+      // The attribution SDK: app token, secret id, the secret's four parts, production flag, default tracker.
+      {kAttribution,
+       {{"initSdk",
+         {{Param::String, Param::Long, Param::Long, Param::Long, Param::Long, Param::Long, Param::Bool, Param::String},
+          None,
+          {0, 1, 2, 3, 4, 5}}}}},
       {kUnityPlayer, {}},
   };
   return table;
@@ -93,20 +105,30 @@ bool Matches(const Param p, const JavaArg& a) {
   switch (p) {
     case Param::String: return std::holds_alternative<std::string>(a);
     case Param::Int: return std::holds_alternative<int>(a);
+    case Param::Long: return std::holds_alternative<int64_t>(a);
+    case Param::Bool: return std::holds_alternative<bool>(a);
     case Param::Object: return std::holds_alternative<ObjectPtr>(a);
   }
   return false;
 }
 
-std::string Describe(const std::string& cls, const std::string& method, const JavaArgs& args) {
+// The arguments as recorded: secrets masked.
+nlohmann::json RecordedArgs(const JavaArgs& args, const std::vector<size_t>& secrets) {
   nlohmann::json values = nlohmann::json::array();
-  for (const auto& a : args) values.push_back(DeviceSdk::ArgToJson(a));
-  return cls + "." + method + " for arguments " + values.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  for (size_t i = 0; i < args.size(); ++i)
+    values.push_back(std::find(secrets.begin(), secrets.end(), i) != secrets.end() ? nlohmann::json(kMasked)
+                                                                                   : DeviceSdk::ArgToJson(args[i]));
+  return values;
 }
 
-void Record(const std::string& cls, const std::string& method, const JavaArgs& args) {
-  nlohmann::json call = {{"class", cls}, {"method", method}, {"args", nlohmann::json::array()}};
-  for (const auto& a : args) call["args"].push_back(DeviceSdk::ArgToJson(a));
+std::string Describe(const std::string& cls, const std::string& method, const JavaArgs& args,
+                     const std::vector<size_t>& secrets) {
+  return cls + "." + method + " for arguments " +
+         RecordedArgs(args, secrets).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void Record(const std::string& cls, const std::string& method, const JavaArgs& args, const std::vector<size_t>& secrets) {
+  nlohmann::json call = {{"class", cls}, {"method", method}, {"args", RecordedArgs(args, secrets)}};
   const std::string line = call.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   State& s = S();
   s.calls.push_back(std::move(call));
@@ -130,11 +152,14 @@ ObjectPtr Invoke(const std::map<std::string, MethodTable>& tables, const std::st
   auto m = table->second.find(method);
   bool ok = m != table->second.end() && m->second.params.size() == args.size();
   for (size_t i = 0; ok && i < args.size(); ++i) ok = Matches(m->second.params[i], args[i]);
+  // A call with the wrong types still holds the method's secrets where they would be.
+  static const std::vector<size_t> kNone;
+  const std::vector<size_t>& secrets = m != table->second.end() ? m->second.secrets : kNone;
   if (!ok) {
-    Log::Warning("SDK: no method " + Describe(cls, method, args));
+    Log::Warning("SDK: no method " + Describe(cls, method, args, secrets));
     return nullptr;
   }
-  Record(cls, method, args);
+  Record(cls, method, args, secrets);
   return m->second.body(args);
 }
 

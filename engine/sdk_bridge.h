@@ -54,13 +54,16 @@ class AndroidJavaClass {
 //       setThinkingDataUserProperty(String json), logAdjustEvent(String token)
 //   com.lumora.ads.AdsManager       static instance() -> object with initAds()
 //   com.lumora.tools.CommonUtils    static vibrator(int milliseconds)
+//   com.adjust.sdk.Adjust           static initSdk(String appToken, long secretId, long secret1 ...
+//       secret4, boolean production, String defaultTracker)
 //   com.unity3d.player.UnityPlayer  static field currentActivity -> activity with
 //       getApplicationContext() -> context
 // Every method call that reaches a known method with matching argument types is recorded as
 // {"class":..,"method":..,"args":[..]} (objects as {"object": className}), logged as
 // "SDK " + that JSON and appended to the record file. An unknown class, an unknown method or
 // arguments of the wrong types log a warning, record nothing and answer null, as a missing
-// class or method would on a phone. Field reads are not calls and are not recorded.
+// class or method would on a phone. Field reads are not calls and are not recorded. Arguments that
+// are secrets (the attribution app token and secret) are recorded and logged as "***" only.
 // Main thread only, except QueueMessage.
 class DeviceSdk {
  public:

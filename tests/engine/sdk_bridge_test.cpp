@@ -55,6 +55,20 @@ TEST_F(SdkBridgeTest, RecordsMethodNamesAndArgumentsInOrder) {
   EXPECT_EQ(DeviceSdk::Calls(), expected);
 }
 
+TEST_F(SdkBridgeTest, SecretArgumentsAreMaskedEvenInACallOfTheWrongTypes) {
+  LogCapture log;
+  // ints where the SDK takes longs: no such method, and the warning still hides the secrets.
+  AndroidJavaClass("com.adjust.sdk.Adjust")
+      .CallStatic("initSdk", {std::string("q1w2e3r4t5y6"), 918273645, 1029384756, 564738291, 1122334455, 998877665, true,
+                              std::string("")});
+  ASSERT_EQ(log.Texts(LogLevel::Warning).size(), 1u);
+  const std::string warning = log.Texts(LogLevel::Warning)[0];
+  EXPECT_NE(warning.find("initSdk"), std::string::npos);
+  for (const std::string secret : {"q1w2e3r4t5y6", "918273645", "1029384756", "564738291", "1122334455", "998877665"})
+    EXPECT_EQ(warning.find(secret), std::string::npos) << warning;
+  EXPECT_TRUE(DeviceSdk::Calls().empty());
+}
+
 TEST_F(SdkBridgeTest, EachCallIsLoggedAsCompactJson) {
   LogCapture log;
   AndroidJavaClass("com.lumora.tools.CommonUtils").CallStatic("vibrator", {35});

@@ -31,8 +31,8 @@ TEST_F(AdsMgrTest, FirstLaunchStartsTheSdksAndReportsTheFirstOpening) {
   engine::LogCapture log;
   fw.Launch(LocalTime(2024, 3, 15, 10, 0, 0));
   EXPECT_EQ(Methods(), (std::vector<std::string>{"instance", "getApplicationContext", "initThinkingData",
-                                                 "setThinkingDataUserProperty", "initAds", "logThinkingDataEvent",
-                                                 "setThinkingDataUserProperty"}));
+                                                 "setThinkingDataUserProperty", "initSdk", "initAds",
+                                                 "logThinkingDataEvent", "setThinkingDataUserProperty"}));
   const auto init = fw.CallsOf("initThinkingData").at(0);
   EXPECT_EQ(init["args"][0], (json{{"object", "android.app.Application"}}));
   EXPECT_EQ(init["args"][1], Core::Settings::Current().analyticsAppId);
@@ -45,7 +45,9 @@ TEST_F(AdsMgrTest, FirstLaunchStartsTheSdksAndReportsTheFirstOpening) {
   EXPECT_FALSE(store.HasKey("SetFirstLaunchDate"));
   EXPECT_EQ(AdjustEvents(), 0);
   EXPECT_TRUE(log.Contains("初始化广告"));
-  EXPECT_EQ(log.Count("attribution SDK not available"), 1);
+  // The attribution SDK starts in production mode with an empty tracker; its token and secret are
+  // in no record.
+  EXPECT_EQ(fw.CallsOf("initSdk").at(0)["args"], (json{"***", "***", "***", "***", "***", "***", true, ""}));
 
   fw.Launch(LocalTime(2024, 3, 15, 18));
   EXPECT_EQ(fw.JsonArgsOf("setThinkingDataUserProperty", 0), (std::vector<json>{{{"in_day", 2}}}));  // no in_date

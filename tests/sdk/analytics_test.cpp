@@ -1,7 +1,12 @@
 // The analytics bridge: what reaches the SDK's Android object, its guards, and the device without the SDK.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+
 #include "core/records_fixture.h"
+#include "engine/temp_dir_fixture.h"
 #include "sdk/ZefSDK/AndroidManager.h"
 
 using nlohmann::json;
@@ -90,13 +95,38 @@ TEST_F(AnalyticsTest, WithoutTheSdkEveryOperationDoesNothingQuietly) {
   EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty());
 }
 
-TEST_F(AnalyticsTest, TheAttributionSdkIsAbsentFromTheStandInAndSaysSoOnce) {
+TEST_F(AnalyticsTest, TheAttributionSdkStartsWithItsTokenAndSecretMaskedInTheRecordAndTheLog) {
+  engine_test::TempDir dir;
+  engine::DeviceSdk::SetRecordFile(dir.File("sdk_calls.jsonl"));
   engine::LogCapture log;
   ZefSDK::AttributionConfig config;
   config.appToken = "m4n7lq2d9xke";
+  config.secretId = 412907365;
   config.secret1 = 1398457261;
-  EXPECT_FALSE(Analytics::InitAttribution(config));
-  EXPECT_EQ(log.lines().size(), 1u);
+  config.secret2 = 784512093;
+  config.secret3 = 1620938475;
+  config.secret4 = 2047365198;
+  config.defaultTracker = "abc123";
+  EXPECT_TRUE(Analytics::InitAttribution(config));
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0], (json{{"class", "com.adjust.sdk.Adjust"},
+                              {"method", "initSdk"},
+                              {"args", {"***", "***", "***", "***", "***", "***", true, "abc123"}}}));
+  engine::DeviceSdk::SetRecordFile("");
+  std::ifstream in(dir.File("sdk_calls.jsonl"));
+  std::stringstream record;
+  record << in.rdbuf();
+  EXPECT_NE(record.str().find("initSdk"), std::string::npos);
+  for (const std::string secret : {"m4n7lq2d9xke", "412907365", "1398457261", "784512093", "1620938475", "2047365198"}) {
+    EXPECT_EQ(record.str().find(secret), std::string::npos) << secret;
+    for (const auto& l : log.lines()) EXPECT_EQ(l.text.find(secret), std::string::npos) << l.text;
+  }
+}
+
+TEST_F(AnalyticsTest, OffADeviceTheAttributionSdkIsAbsentAndSaysSo) {
+  engine::DeviceSdk::SetAbsent(true);
+  engine::LogCapture log;
+  EXPECT_FALSE(Analytics::InitAttribution({}));
   EXPECT_TRUE(log.Contains("attribution SDK not available"));
   EXPECT_TRUE(Calls().empty());
 }

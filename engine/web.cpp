@@ -16,6 +16,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -149,6 +150,28 @@ struct Transfer {
     return r;
   }
 };
+
+// "scheme://host:port" of an absolute URL, lower case, the scheme's port filled in; empty when the URL
+// does not parse.
+std::string OriginOf(const std::string& url) {
+  CURLU* u = curl_url();
+  std::string origin;
+  if (u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+      origin = std::string(scheme) + "://" + host + ":" + port;
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+  }
+  curl_url_cleanup(u);
+  std::transform(origin.begin(), origin.end(), origin.begin(), [](unsigned char c) { return std::tolower(c); });
+  return origin;
+}
 
 // Writes out and closes the temporary file; false when the data did not reach the disk.
 bool CloseSynced(std::FILE* f) {
@@ -326,8 +349,52 @@ WebResult Web::DownloadFile(const std::string& url, const std::string& path, dou
     std::remove(temp.c_str());
     return r;
   }
+  // Redirects are followed here, one by one, and only within the origin asked for: a server of the
+  // tables cannot send the game to another host (a link-local address, say).
+  curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 0L);
+  const std::string origin = OriginOf(url);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
   CURLcode rc = curl_easy_perform(t.easy);
+  std::string refused;
+  for (int hops = 0; rc == CURLE_OK; ++hops) {
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    char* next = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &next);
+    if (status < 300 || status >= 400 || next == nullptr) break;
+    const std::string target = next;
+    if (OriginOf(target) != origin || origin.empty()) {
+      refused = "redirect to another origin refused: " + OriginOf(target);
+      break;
+    }
+    if (hops >= kMaxRedirects) {
+      refused = "more than " + std::to_string(kMaxRedirects) + " redirects";
+      break;
+    }
+    // The redirect's own body is not the file.
+    std::fflush(t.file);
+    if (ftruncate(fileno(t.file), 0) != 0 || std::fseek(t.file, 0, SEEK_SET) != 0) {
+      refused = std::string("cannot write the file: ") + std::strerror(errno);
+      break;
+    }
+    t.received = 0;
+    t.lastProgress = -1.f;
+    if (timeoutSeconds > 0) {
+      const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+      if (left <= 0) {
+        rc = CURLE_OPERATION_TIMEDOUT;
+        break;
+      }
+      curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(std::lround(left * 1000))));
+    }
+    curl_easy_setopt(t.easy, CURLOPT_URL, target.c_str());
+    rc = curl_easy_perform(t.easy);
+  }
   r = t.Finish(rc);
+  if (!refused.empty()) {
+    r.ok = false;
+    r.error = refused;
+  }
   // Synced before the rename, so that after a crash the path holds the old or the new file.
   bool written = r.ok ? CloseSynced(t.file) : (std::fclose(t.file), true);
   t.file = nullptr;

@@ -29,6 +29,7 @@ struct NetInterface {
 class Web {
  public:
   static constexpr int64_t kDefaultMaxBytes = 64 * 1024 * 1024;
+  static constexpr int kMaxRedirects = 8;
   using Progress = std::function<void(float)>;
   using Callback = std::function<void(const WebResult&)>;
 
@@ -36,7 +37,9 @@ class Web {
   // `path` and renamed over it only on a 2xx answer, so a failed, timed-out or oversized
   // download leaves whatever was at `path` untouched. Missing folders of `path` are created.
   // `progress` receives 0..1 on the calling thread and 1 on success. A timeoutSeconds or
-  // maxBytes of 0 or less means no limit. Only http and https URLs are fetched.
+  // maxBytes of 0 or less means no limit. Only http and https URLs are fetched. Redirects are
+  // followed (at most kMaxRedirects, within the time-out) only to the same origin (scheme, host and
+  // port) as `url`; a redirect elsewhere fails the download.
   static WebResult DownloadFile(const std::string& url, const std::string& path, double timeoutSeconds,
                                 const Progress& progress = {}, int64_t maxBytes = kDefaultMaxBytes);
 

@@ -28,6 +28,8 @@ bool SendAll(int fd, const char* data, size_t len) {
 const char* Reason(int status) {
   switch (status) {
     case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -132,6 +134,7 @@ void TestHttpServer::Serve(int fd) {
   std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " + Reason(route.status) + "\r\n";
   head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
   if (route.sendLength) head += "Content-Length: " + std::to_string(size) + "\r\n";
+  if (!route.location.empty()) head += "Location: " + route.location + "\r\n";
   head += "\r\n";
   bool ok = SendAll(fd, head.data(), head.size());
   const int chunks = route.chunks > 0 ? route.chunks : 1;

@@ -20,6 +20,7 @@ struct TestRoute {
   double stallSeconds = 0;     // wait this long (or until the server stops) before answering
   int chunks = 1;              // the body goes out in this many parts ...
   double chunkDelaySeconds = 0;  // ... with this pause between them
+  std::string location = "";     // sent as the Location header when not empty (with a 3xx status)
 };
 
 class TestHttpServer {

@@ -66,6 +66,61 @@ TEST_F(WebTest, DownloadWritesTheFileAndCreatesItsFolder) {
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"GameConfig/GameMainConfig.json.txt"});  // no temp file left
 }
 
+TestRoute Redirect(const std::string& to, int status = 302) {
+  TestRoute r{status, "moved"};
+  r.location = to;
+  return r;
+}
+
+TEST_F(WebTest, RedirectsWithinTheOriginAreFollowedAndOnlyTheLastBodyIsKept) {
+  server.Route("/old/t", Redirect("/cfg/t"));                 // relative
+  server.Route("/cfg/t", Redirect(server.Url("/cfg/t2"), 301));  // absolute, same origin
+  server.Route("/cfg/t2", TestRoute{200, kTable});
+  const std::string path = dir.File("t.json");
+  WebResult r = Web::DownloadFile(server.Url("/old/t"), path, 2);
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(ReadFile(path), kTable);
+  EXPECT_EQ(server.RequestCount(), 3);
+}
+
+TEST_F(WebTest, RedirectsOutOfTheOriginAreRefusedWithoutAConnection) {
+  TestHttpServer other;  // same host, another port: another origin
+  other.Route("/t", TestRoute{200, "not the table"});
+  const std::string otherPort = other.Url("/t");
+  const struct {
+    const char* label;
+    std::string to;
+  } cases[] = {
+      {"another port", otherPort},
+      {"another scheme", "https://127.0.0.1:" + std::to_string(server.port()) + "/t"},
+      {"a link-local address", "http://169.254.169.254/latest/meta-data/"},
+      {"another host name", "http://localhost:" + std::to_string(server.port()) + "/t"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    server.Route("/t", Redirect(c.to));
+    const std::string path = dir.File("kept.json");
+    WriteFile(path, "old");
+    const auto start = std::chrono::steady_clock::now();
+    WebResult r = Web::DownloadFile(server.Url("/t"), path, 2);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("redirect to another origin refused"), std::string::npos) << r.error;
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+  }
+  EXPECT_EQ(other.RequestCount(), 0);
+}
+
+TEST_F(WebTest, ARedirectLoopEndsTheDownload) {
+  server.Route("/a", Redirect("/b"));
+  server.Route("/b", Redirect("/a"));
+  WebResult r = Web::DownloadFile(server.Url("/a"), dir.File("x"), 2);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("redirects"), std::string::npos) << r.error;
+  EXPECT_EQ(server.RequestCount(), Web::kMaxRedirects + 1);
+  EXPECT_TRUE(dir.Files().empty());
+}
+
 TEST_F(WebTest, DownloadReplacesAnOlderFile) {
   server.Route("/t", TestRoute{200, kTable});
   const std::string path = dir.File("t.json.txt");

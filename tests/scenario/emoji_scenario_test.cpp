@@ -161,6 +161,13 @@ class EmojiScenario : public ::testing::Test {
         n += std::filesystem::path(src->source().clip()->name()).stem().string() == clip;
     return n;
   }
+  // The vibration lengths sent to the device, in order.
+  static std::vector<int> Vibrations() {
+    std::vector<int> out;
+    for (auto& c : engine::DeviceSdk::Calls())
+      if (c["method"] == "vibrator") out.push_back(c["args"][0].get<int>());
+    return out;
+  }
   static std::vector<json> Events(const std::string& name) {
     std::vector<json> out;
     for (auto& c : engine::DeviceSdk::Calls())
@@ -203,8 +210,10 @@ TEST_F(EmojiScenario, ALevelIsWonFromTheLobbyByTappingTheTargetsReadFromTheTree)
   for (size_t i = 0; i < seen.targets.size(); ++i) {
     const auto places = CardsShowing(seen.targets[i]);
     ASSERT_EQ(places.size(), 1u) << seen.targets[i];
+    engine::DeviceSdk::Clear();
     TapAt(places[0]);
     hand_->Wait(0.4);
+    EXPECT_EQ(Vibrations(), std::vector<int>{200}) << "the success vibration";
     if (i == 0) {
       // One found: the tick is on its card, the card takes no more taps, the play goes on.
       EXPECT_FALSE(MaskUp());
@@ -340,11 +349,13 @@ TEST_F(EmojiScenario, WrongTapsReshuffleOnceThenLoseAndShowTheFailPanel) {
   TapAt(ADistractor());
   hand_->Frame();
   EXPECT_TRUE(MaskUp());
+  hand_->Wait(0.15);
+  EXPECT_EQ(Vibrations(), (std::vector<int>{70, 70})) << "the error vibration";
   EXPECT_EQ(Mgr::GameMgr::Ins->residueErrorCount(), 2);
   engine::GameObject* cross = Board()->gameObject()->parent()->Find("WrongMark");
   ASSERT_NE(cross, nullptr);
   EXPECT_TRUE(cross->activeSelf());
-  hand_->Wait(0.3);
+  hand_->Wait(0.15);
   EXPECT_TRUE(MaskUp());
   EXPECT_TRUE(cross->activeSelf());
   hand_->Wait(0.25);  // 0.55 s: the cross went back to the pool

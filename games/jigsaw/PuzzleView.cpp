@@ -47,19 +47,26 @@ engine::GameObject* CopyElement(engine::GameObject* src, engine::GameObject* par
   return go;
 }
 
-engine::Routine Count(engine::Ref<PuzzleView> view, std::function<void()> prepare) {
+// The view a routine counts on, or nothing once that view is gone (raw pointers only in the
+// routine's frame: a handle object as a coroutine parameter is not worth the compiler's risks).
+PuzzleView* Alive(const PuzzleView* view) { return PuzzleView::instance == view ? PuzzleView::instance : nullptr; }
+
+engine::Routine Count(const PuzzleView* target, std::function<void()> prepare) {
   co_await engine::WaitForEndOfFrame();
+  PuzzleView* view = Alive(target);
   if (!view) co_return;
   if (prepare) prepare();
   view->CaptureBuRect(view->GetPixelsRect);
 }
 
-engine::Routine FirstCount(engine::Ref<PuzzleView> view) {
+engine::Routine FirstCount(const PuzzleView* target) {
   // The threshold comes from the first count, so it waits for the silhouette to exist.
-  co_await engine::WaitUntil([view] { return !view || (view->BlackCanvasBG && view->BlackCanvasBG->childCount() > 0); });
+  co_await engine::WaitUntil([target] {
+    PuzzleView* view = Alive(target);
+    return !view || (view->BlackCanvasBG && view->BlackCanvasBG->childCount() > 0);
+  });
   co_await engine::WaitForEndOfFrame();
-  if (!view) co_return;
-  view->CaptureBuRect(view->GetPixelsRect);
+  if (PuzzleView* view = Alive(target)) view->CaptureBuRect(view->GetPixelsRect);
 }
 
 bool AnyPlaced() {

@@ -2,6 +2,8 @@
 // trail, the hint and the swipe reading, each without the lobby or a shipped map.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/AudioMgr.h"
 #include "core/Events.h"
 #include "core/framework_fixture.h"
@@ -146,6 +148,30 @@ TEST_F(MazeBoard, OneSwipeSlidesToTheEndCellByCellAndWins) {
   role()->OnTouchInput(Dir::Left);  // after the win: nothing moves
   EXPECT_EQ(role()->CurState, State::Idle);
   ZefGL::Sys().UnRegHandler(Core::EGameLife::OnGameStop, Core::Handler::Keyed(this, "stop", nullptr));
+}
+
+int ClicksPlaying() {
+  int n = 0;
+  for (auto& r : ZefGL::AudioMgr().playing())
+    if (auto* src = r.get(); src && src->source().clip() && src->source().isPlaying())
+      n += std::filesystem::path(src->source().clip()->name()).stem() == "Click";
+  return n;
+}
+
+TEST_F(MazeBoard, ClickSoundsOnceWhenTheSlideStops) {
+  SetUp({"#######",
+         "#S....#",
+         "#####.#",
+         "#E....#",
+         "#######"});
+  role()->OnTouchInput(Dir::Right);  // along, round two bends and back to the end: one slide
+  Run(0.2f);
+  EXPECT_EQ(role()->CurState, State::Moving);
+  EXPECT_EQ(ClicksPlaying(), 0);
+  RunUntilIdle();
+  EXPECT_EQ(role()->CurMapGrid, At(1, 1));  // the corridor runs on to the end cell
+  Run(3 * kFrame);                          // the sound's clip loads in the next frame
+  EXPECT_EQ(ClicksPlaying(), 1);
 }
 
 TEST_F(MazeBoard, ASlideBackOverTheStartStopsOnIt) {

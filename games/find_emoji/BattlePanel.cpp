@@ -113,7 +113,8 @@ void BattlePanel::OnAnswerError(EmojiCard* card) {
   engine::GameObject* area = CardArea();
   engine::GameObject* parent = area ? area->parent() : gameObject();
   if (wrongMarkTemplate) {
-    engine::GameObject* mark = Core::ObjectPool::Ins().CreateObject(kWrongMarkKey, wrongMarkTemplate, parent, {0, 0, 0});
+    engine::GameObject* mark =
+        Core::ObjectPool::Ins().CreateObject(kWrongMarkKey, wrongMarkTemplate, parent, {0, 0, 0});
     if (mark) {
       // Sized like the card on screen: the card area is drawn at its own scale.
       const float areaScale = area ? area->transform().localScale().x : 1.f;

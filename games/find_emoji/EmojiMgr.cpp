@@ -1,5 +1,7 @@
 #include "games/find_emoji/EmojiMgr.h"
 
+#include <algorithm>
+
 #include "core/AudioMgr.h"
 #include "core/BasePanel.h"
 #include "core/Events.h"
@@ -60,7 +62,8 @@ bool EmojiMgr::IsGuide() const {
 void EmojiMgr::OnGameStart(const Core::Payload& obj) {
   const auto& row = obj.Get<0, Model::LevelParamData>();
   TargetImageCount = row.TargetImageCount;
-  targetIds_.assign(row.TargetImage.begin(), row.TargetImage.begin() + std::min<size_t>(row.TargetImage.size(), std::max(0, TargetImageCount)));
+  const size_t shown = std::min<size_t>(row.TargetImage.size(), static_cast<size_t>(std::max(0, TargetImageCount)));
+  targetIds_.assign(row.TargetImage.begin(), row.TargetImage.begin() + static_cast<std::ptrdiff_t>(shown));
   targetSprite.clear();
   targetSlots.clear();
   for (size_t k = 0; k < targetIds_.size(); ++k) {
@@ -186,8 +189,10 @@ void EmojiMgr::GuideStart() {
   if (click)
     if (auto* b = click->GetComponent<engine::Button>())
       Core::ViewExtension::BindEvent(b, [this] {
-        if (guideStep_ == 1) GuideTo2();
-        else if (guideStep_ == 2) GuideTo3();
+        if (guideStep_ == 1)
+          GuideTo2();
+        else if (guideStep_ == 2)
+          GuideTo3();
       });
   if (hand) hand->SetAsLastSibling();
   if (click) click->SetAsLastSibling();
@@ -234,7 +239,8 @@ void EmojiMgr::GuideTo3() {
       circle->SetActive(true);
       circle->transform().SetPosition(at);
       // A ring just around the card as it is drawn.
-      const float size = gridLayoutGroup->cellSize.x * gridLayoutGroup->gameObject()->transform().lossyScale().x * 1.12f;
+      const float size =
+          gridLayoutGroup->cellSize.x * gridLayoutGroup->gameObject()->transform().lossyScale().x * 1.12f;
       circle->transform().SetSizeDelta({size, size});
     }
   }

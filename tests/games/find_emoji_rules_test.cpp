@@ -21,8 +21,8 @@ TEST(EmojiRules, CellSizeFollowsTheColumns) {
     float cell;
   };
   // 1240 / 3 = 413 in integers, then 0.8 for four columns or fewer.
-  const std::vector<Case> cases = {{1, 992.f}, {3, 330.4f}, {4, 248.f}, {5, 248.f}, {6, 206.f}, {8, 155.f},
-                                   {0, 0.f},   {-2, 0.f}};
+  const std::vector<Case> cases = {{1, 992.f}, {3, 330.4f}, {4, 248.f}, {5, 248.f},
+                                   {6, 206.f}, {8, 155.f},  {0, 0.f},   {-2, 0.f}};
   for (const Case& c : cases) EXPECT_FLOAT_EQ(R::CellSize(c.columns), c.cell) << c.columns << " columns";
 }
 
@@ -31,7 +31,7 @@ TEST(EmojiRules, GridFitsTheCardArea) {
     int rows, columns;
     bool fits;
   };
-  const std::vector<Case> cases = {{3, 3, true},  {4, 3, true},  {5, 3, false}, {6, 5, true},  {7, 5, false},
+  const std::vector<Case> cases = {{3, 3, true},  {4, 3, true},   {5, 3, false}, {6, 5, true},  {7, 5, false},
                                    {10, 8, true}, {11, 8, false}, {0, 3, false}, {3, 0, false}, {1, 1, true}};
   for (const Case& c : cases) EXPECT_EQ(R::GridFits(c.rows, c.columns), c.fits) << c.rows << "x" << c.columns;
 }
@@ -46,8 +46,8 @@ TEST(EmojiRules, TheBoardIsDrawnAsLargeAsTheScreenAllows) {
       EXPECT_LE(rows * cell * s, R::kBoardSpaceHeight + 0.01f) << rows << "x" << cols;
       EXPECT_LE(s, R::kMaxBoardScale);
     }
-  EXPECT_FLOAT_EQ(R::BoardScale(3, 3), 1040.f / 991.2f);  // small boards grow a little
-  EXPECT_FLOAT_EQ(R::BoardScale(9, 8), 1040.f / 1240.f);  // wide ones fill the width
+  EXPECT_FLOAT_EQ(R::BoardScale(3, 3), 1040.f / 991.2f);        // small boards grow a little
+  EXPECT_FLOAT_EQ(R::BoardScale(9, 8), 1040.f / 1240.f);        // wide ones fill the width
   EXPECT_FLOAT_EQ(R::BoardScale(4, 3), 1330.f / (4 * 330.4f));  // tall ones fill the height
   EXPECT_EQ(R::BoardScale(0, 3), 0.f);
 }

@@ -2,13 +2,12 @@
 // the tree dump shows with a target's picture, the guide of a fresh install, a loss by wrong taps
 // with its reshuffle, and the prop's fingers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-
-#include <unistd.h>
 
 #include "app/driver.h"
 #include "app/game_app.h"
@@ -87,8 +86,10 @@ class EmojiScenario : public ::testing::Test {
       if (c->sceneName == "Emoji" && c->stageID == stage && c->btnBody) card = c;
     if (!card) {
       std::string seen;
-      for (auto* c : hand_->FindAll<Hall::Scripts::GameCard>()) seen += c->sceneName + "@" + std::to_string(c->stageID) + " ";
-      ADD_FAILURE() << "cards: " << seen << " progress: " << engine::SettingsStore::Current().GetString("AllStageProgressData", "")
+      for (auto* c : hand_->FindAll<Hall::Scripts::GameCard>())
+        seen += c->sceneName + "@" + std::to_string(c->stageID) + " ";
+      ADD_FAILURE() << "cards: " << seen
+                    << " progress: " << engine::SettingsStore::Current().GetString("AllStageProgressData", "")
                     << " scene: " << game_->world().activeScene();
     }
     ASSERT_NE(card, nullptr);
@@ -171,7 +172,8 @@ class EmojiScenario : public ::testing::Test {
   static std::vector<json> Events(const std::string& name) {
     std::vector<json> out;
     for (auto& c : engine::DeviceSdk::Calls())
-      if (c["method"] == "logThinkingDataEvent" && c["args"][0] == name) out.push_back(json::parse(c["args"][1].get<std::string>()));
+      if (c["method"] == "logThinkingDataEvent" && c["args"][0] == name)
+        out.push_back(json::parse(c["args"][1].get<std::string>()));
     return out;
   }
   // Places to the whole unit: a wrong card's shake snaps it to whole units.

@@ -2,9 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "tools/lib/emoji_level_check.h"
 
@@ -83,11 +82,14 @@ TEST_F(EmojiLevelCheck, CatchesEveryKindOfBadTable) {
   pictures["Sprite/Emoji/Emoji_Style1_12"] = Pic(30);  // looks exactly like picture 3
   const std::vector<Case> cases = {
       {"a level the stages play is missing", {{"1", good1}}, "has no record for level 2"},
-      {"level 1 with two targets", {{"1", Row(3, 3, 3, {5, 6}, 1)}, {"2", Row(4, 4, 2, {2, 7}, 4)}},
+      {"level 1 with two targets",
+       {{"1", Row(3, 3, 3, {5, 6}, 1)}, {"2", Row(4, 4, 2, {2, 7}, 4)}},
        "the guide shows one target, but the row has 2"},
-      {"a picture that was not drawn", {{"1", good1}, {"2", Row(4, 4, 2, {2, 11}, 4)}},
+      {"a picture that was not drawn",
+       {{"1", good1}, {"2", Row(4, 4, 2, {2, 11}, 4)}},
        "picture Sprite/Emoji/Emoji_Style1_11 is missing"},
-      {"a target drawn like the distractor", {{"1", good1}, {"2", Row(4, 4, 2, {12, 7}, 3)}},
+      {"a target drawn like the distractor",
+       {{"1", good1}, {"2", Row(4, 4, 2, {12, 7}, 3)}},
        "pictures 3 and 12 of style 1 differ in only 0.0 %"},
       {"two targets drawn alike", {{"1", good1}, {"2", Row(4, 4, 2, {3, 12}, 7)}}, "pictures 3 and 12"},
       {"easier later level", {{"1", good1}, {"2", Row(2, 2, 3, {2}, 4)}}, "level 2: is easier than level 1"},

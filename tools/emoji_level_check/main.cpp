@@ -9,9 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "games/find_emoji/EmojiRules.h"
 #include "games/find_emoji/Model/LevelParamData.h"

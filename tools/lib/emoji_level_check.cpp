@@ -96,8 +96,8 @@ EmojiCheckResult CheckEmojiLevels(const nlohmann::json& table, const nlohmann::j
     f.allowedErrors = row.AllowErrorCount;
     f.closestShare = loader ? CheckPictures(level, row, loader, result.errors) : 1.0;
     // Harder along the stages: never fewer cards or targets, never more allowed errors.
-    if (previous && (f.cards < previous->cards || f.targets < previous->targets ||
-                     f.allowedErrors > previous->allowedErrors))
+    if (previous &&
+        (f.cards < previous->cards || f.targets < previous->targets || f.allowedErrors > previous->allowedErrors))
       result.errors.push_back(Level(level) + "is easier than level " + std::to_string(previous->level) + " (" +
                               std::to_string(f.cards) + " cards, " + std::to_string(f.targets) + " targets, " +
                               std::to_string(f.allowedErrors) + " errors allowed after " +
@@ -111,7 +111,8 @@ EmojiCheckResult CheckEmojiLevels(const nlohmann::json& table, const nlohmann::j
 
 void PrintEmojiFigures(const EmojiCheckResult& result, std::ostream& out) {
   char line[128];
-  std::snprintf(line, sizeof line, "%-6s %6s %8s %8s %22s\n", "level", "cards", "targets", "errors", "closest look-alike");
+  std::snprintf(line, sizeof line, "%-6s %6s %8s %8s %22s\n", "level", "cards", "targets", "errors",
+                "closest look-alike");
   out << line;
   for (const EmojiLevelFigures& f : result.levels) {
     std::snprintf(line, sizeof line, "%-6d %6d %8d %8d %21.1f%%\n", f.level, f.cards, f.targets, f.allowedErrors,

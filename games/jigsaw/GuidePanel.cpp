@@ -238,7 +238,7 @@ void GuidePanel::Guide4To5() {
   if (auto* img = gameObject()->GetComponent<engine::Image>()) img->SetColor({1, 1, 1, 1});
   // The hand points at the rotate control that the bubble asks for.
   engine::Vec3 at = gameObject()->childCount() > 0 ? gameObject()->GetChild(0)->transform().position() : transform().position();
-  SetHand(Plus(at, Units(0.5f, -1.2f)), 0);
+  SetHand(Plus(at, Units(0.1f, -0.4f)), 0);  // the fingertip just under the control
   SetBubble(Plus(mgr->Top->transform().position(), Units(0, -4)), "试着调整位置");
   ToFront(layer);
   ToFront(guidePanelObj.get());

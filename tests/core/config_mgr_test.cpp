@@ -429,6 +429,9 @@ TEST_F(ConfigMgrTest, AnAnswerFarLargerThanATableIsCutOffAndNamed) {
 }
 
 TEST_F(ConfigMgrTest, SevenTablesAsLargeAsAllowedAreFetchedReadAndProvenWithinTheStartUpBound) {
+#ifndef NDEBUG
+  GTEST_SKIP() << "the bound is a figure of the optimised build; an unoptimised one with sanitizers is ~10x slower";
+#endif
   TestHttpServer server;
   for (const auto& n : Names()) {
     json t = Marked(n, "remote");

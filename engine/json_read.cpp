@@ -1,6 +1,8 @@
 // The nesting scan, the bounded readers and the cut description.
 #include "engine/json_read.h"
 
+#include <algorithm>
+
 namespace engine {
 
 int JsonDepth(std::string_view text, int limit) {
@@ -80,6 +82,17 @@ void Write(const nlohmann::json& v, size_t room, int depthLeft, std::string& out
 }
 
 }  // namespace
+
+int JsonValueDepth(const nlohmann::json& value, int limit) {
+  if (!value.is_array() && !value.is_object()) return 0;
+  if (limit < 0) return 1;
+  int deepest = 0;
+  for (const auto& item : value) {
+    deepest = std::max(deepest, JsonValueDepth(item, limit - 1));
+    if (deepest > limit) break;
+  }
+  return deepest + 1;
+}
 
 std::optional<nlohmann::json> ReadJson(std::string_view text, std::string* error, int maxDepth) {
   return Read<nlohmann::json>(text, error, maxDepth);

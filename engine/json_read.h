@@ -23,6 +23,9 @@ std::optional<nlohmann::json> ReadJson(std::string_view text, std::string* error
 std::optional<nlohmann::ordered_json> ReadOrderedJson(std::string_view text, std::string* error = nullptr,
                                                       int maxDepth = kMaxJsonDepth);
 
+// The nesting of a value already built, counted no deeper than `limit` + 1.
+int JsonValueDepth(const nlohmann::json& value, int limit = kMaxJsonDepth);
+
 // A short rendering of a value for messages: at most `maxChars` characters of its JSON text, cut
 // while writing (a huge value is never written out whole), and never deeper than `maxDepth`.
 std::string DescribeJson(const nlohmann::json& value, size_t maxChars = 60);

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "engine/json_read.h"
 #include "engine/log.h"
 #include "sdk/ZefSDK/AndroidManager.h"
 
@@ -28,17 +29,28 @@ std::shared_ptr<engine::AndroidJavaObject> Analytics::AnalyitcsInstance() {
 
 void Analytics::ResetInstance() { Slot().reset(); }
 
+namespace {
+
+// A dictionary is written out whole for the SDK: one nested beyond any real property set is refused.
+bool Sendable(const nlohmann::json& dict) {
+  if (engine::JsonValueDepth(dict) <= engine::kMaxJsonDepth) return true;
+  engine::Log::Error("统计属性嵌套过深,不发送");
+  return false;
+}
+
+}  // namespace
+
 void Analytics::SetThinkTrackEvent(const std::string& eventName, const nlohmann::json& dict) {
   if (eventName.empty()) return;
   auto sdk = AnalyitcsInstance();
-  if (!sdk) return;
+  if (!sdk || !Sendable(dict)) return;
   sdk->Call("logThinkingDataEvent", {eventName, dict.dump()});
 }
 
 void Analytics::SetThinkUser(const nlohmann::json& dict) {
   if (dict.is_null()) return;
   auto sdk = AnalyitcsInstance();
-  if (!sdk) return;
+  if (!sdk || !Sendable(dict)) return;
   sdk->Call("setThinkingDataUserProperty", {dict.dump()});
 }
 

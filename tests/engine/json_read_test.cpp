@@ -47,6 +47,15 @@ TEST(JsonReadTest, NestingBeyondTheBoundIsRefusedBeforeAnythingIsBuilt) {
   EXPECT_FALSE(engine::ReadJson(R"({"main":{"1":{"ShiGuanColors":)" + Nested(5000) + "}}}").has_value());
 }
 
+TEST(JsonReadTest, TheDepthOfABuiltValueIsCountedNoDeeperThanTheLimit) {
+  EXPECT_EQ(engine::JsonValueDepth(json(1)), 0);
+  EXPECT_EQ(engine::JsonValueDepth(json{{"a", {1, {2}}}}), 3);
+  json deep = json::array();
+  for (int i = 0; i < 100000; ++i) deep = json::array({std::move(deep)});
+  EXPECT_GT(engine::JsonValueDepth(deep), engine::kMaxJsonDepth);
+  EXPECT_LE(engine::JsonValueDepth(deep), engine::kMaxJsonDepth + 2);
+}
+
 TEST(JsonReadTest, ParseErrorsAreAnsweredNotThrown) {
   for (const char* text : {"", "not json", "[1,", "{\"a\":}", "\"open"}) {
     std::string error;

@@ -123,6 +123,18 @@ TEST_F(AnalyticsTest, TheAttributionSdkStartsWithItsTokenAndSecretMaskedInTheRec
   }
 }
 
+TEST_F(AnalyticsTest, APropertySetNestedBeyondAnyRealOneIsNotSent) {
+  json deep = json::array();
+  for (int i = 0; i < 50000; ++i) deep = json::array({std::move(deep)});
+  engine::LogCapture log;
+  Analytics::SetThinkTrackEvent("level_enter", {{"game", deep}});
+  Analytics::SetThinkUser({{"in_day", deep}});
+  EXPECT_EQ(log.Count("统计属性嵌套过深,不发送"), 2);
+  for (const auto& c : Calls()) EXPECT_NE(c["method"], "logThinkingDataEvent");
+  Analytics::SetThinkUser({{"in_day", 3}});
+  EXPECT_EQ(Calls().back()["args"], json{R"({"in_day":3})"});
+}
+
 TEST_F(AnalyticsTest, OffADeviceTheAttributionSdkIsAbsentAndSaysSo) {
   engine::DeviceSdk::SetAbsent(true);
   engine::LogCapture log;

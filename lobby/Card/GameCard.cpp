@@ -65,7 +65,7 @@ void GameCard::UpdateStageGameCard(const Core::Payload& obj) {
 
 void GameCard::RecordFirstWin(int stage, const std::string& scene) {
   auto* user = Core::UserModel::Ins;
-  user->SetPassedLevelCount(user->PassedLevelCount() + 1);
+  user->SetPassedLevelCount(Core::UserModel::Raised(user->PassedLevelCount()));
   ZefGL::AdsMgr().SetThinkUser({{"user_complete", user->PassedLevelCount()}});
   auto* hall = Model::HallModel::Ins;
   hall->UpdateStageProgress(stage, scene);

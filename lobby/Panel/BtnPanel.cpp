@@ -61,7 +61,7 @@ void BtnPanel::OnSuccessUseProp() {
   Core::SceneParamReply reply = [](int levelIndex, std::string sceneName) {
     auto* user = Core::UserModel::Ins;
     if (!user) return;
-    user->SetUsedPropCount(user->UsedPropCount() + 1);
+    user->SetUsedPropCount(Core::UserModel::Raised(user->UsedPropCount()));
     ZefGL::AdsMgr().SetTrackEvent("useprop", {{"game", sceneName}, {"index", levelIndex}});
     ZefGL::AdsMgr().SetThinkUser({{"user_useprop", user->UsedPropCount()}});
   };

@@ -283,6 +283,22 @@ TEST_F(LobbyFixture, PropThatCannotApplyKeepsTheButton) {
   EXPECT_EQ(TestGameMgr::propRequests, 2);
 }
 
+TEST_F(LobbyFixture, CountersAtTheTopOfTheirRangeStayThere) {
+  Quit();
+  SeedProgress(store(), {{"ShiGuan", "FanPai"}, {}});
+  store().SetInt("PassedLevelCount", 2147483647);
+  store().SetInt("UsedPropCount", 2147483647);
+  Launch();
+  EnterLevel(2, "ShiGuan");
+  Tap(Ui().btnPanel->btnProp->gameObject());
+  Stop(GameResult::Win);
+  Advance(0.6);
+  EXPECT_EQ(store().GetInt("PassedLevelCount"), 2147483647);
+  EXPECT_EQ(store().GetInt("UsedPropCount"), 2147483647);
+  EXPECT_EQ(UserProps("user_complete"), (std::vector<nlohmann::json>{2147483647}));
+  EXPECT_EQ(UserProps("user_useprop"), (std::vector<nlohmann::json>{2147483647}));
+}
+
 TEST_F(LobbyFixture, PropUsedOncePerLevelCountsAndReports) {
   Quit();
   SeedProgress(store(), {{"ShiGuan", "FanPai"}, {}});

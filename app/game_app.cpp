@@ -15,6 +15,7 @@
 #include "core/SceneMgr.h"
 #include "core/Util.h"
 #include "core/ZefGL.h"
+#include "engine/asset_files.h"
 #include "engine/data_folder.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -31,6 +32,10 @@ void OnSignal(int) { g_stop = true; }
 
 GameApp::GameApp(const Options& options) : options_(options) {
   if (!options_.dataDir.empty()) engine::DataFolder::SetOverride(options_.dataDir);
+  // The terminal shows what a player must see; everything goes to the data folder's log.
+  engine::Log::SetEchoLevel(options_.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+  logFile_ = std::make_unique<LogFile>(engine::DataFolder::Path() + "mindloft.log");
+  engine::Log::Info("资源目录: " + engine::AssetFiles::DefaultRoot());
   if (options_.seed) engine::Random::Seed(*options_.seed);
   store_ = std::make_unique<engine::SettingsStore>(engine::DataFolder::Path() + "prefs.db");
   engine::SettingsStore::SetCurrent(store_.get());
@@ -48,6 +53,7 @@ GameApp::GameApp(const Options& options) : options_(options) {
     int w = options_.windowWidth > 0 ? options_.windowWidth : 540;
     int h = options_.windowHeight > 0 ? options_.windowHeight : 960;
     renderer_ = engine::gfx::Renderer::CreateWindowed(Core::AppConst::APP_NAME, w, h, options_.fullscreen);
+    if (renderer_) renderer_->SetWindowIcon(engine::AssetFiles::DefaultRoot() + "/Sprite/App/Mindloft_Icon_64.png");
     if (!renderer_) {
       engine::Log::Warning("no display: running headless");
       options_.headless = true;

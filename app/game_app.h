@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/log_file.h"
 #include "app/options.h"
 #include "engine/gfx/renderer.h"
 #include "engine/sound.h"
@@ -36,6 +37,7 @@ class GameApp {
   void PumpWindowEvents(bool& quit);
 
   Options options_;
+  std::unique_ptr<LogFile> logFile_;
   std::unique_ptr<engine::SettingsStore> store_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::SoundSystem> sound_;

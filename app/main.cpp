@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
     std::fputs(app::UsageText().c_str(), stdout);
     return 0;
   }
+  if (parsed.showVersion) {
+    std::fputs(app::VersionText().c_str(), stdout);
+    return 0;
+  }
   if (!parsed.ok()) {
     std::fprintf(stderr, "mindloft: %s\n\n%s", parsed.error.c_str(), app::UsageText().c_str());
     return 2;

@@ -65,6 +65,7 @@ const std::vector<Flag>& Flags() {
        }},
       {"--no-sdk", false, [](Options& o, const std::string&) { o.noSdk = true; return std::string(); }},
       {"--script", true, [](Options& o, const std::string& v) { o.script = v; return std::string(); }},
+      {"--verbose", false, [](Options& o, const std::string&) { o.verbose = true; return std::string(); }},
   };
   return flags;
 }
@@ -75,10 +76,15 @@ ParseResult ParseOptions(int argc, const char* const argv[]) {
   ParseResult r;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
-  // Help wins over everything else on the line, good or bad.
+  // Help (then the version) wins over everything else on the line, good or bad.
   for (const auto& a : args)
     if (a == "--help" || a == "-h") {
       r.showHelp = true;
+      return r;
+    }
+  for (const auto& a : args)
+    if (a == "--version") {
+      r.showVersion = true;
       return r;
     }
   for (size_t i = 0; i < args.size(); ++i) {
@@ -120,6 +126,8 @@ ParseResult ParseOptions(int argc, const char* const argv[]) {
   return r;
 }
 
+std::string VersionText() { return std::string("Mindloft ") + MINDLOFT_VERSION + "\n"; }
+
 std::string UsageText() {
   return "Usage: mindloft [options]\n"
          "  --data-dir DIR     keep settings, tables and records in DIR\n"
@@ -133,6 +141,9 @@ std::string UsageText() {
          "  --seed N           seed the random source with N (0 to 18446744073709551615)\n"
          "  --no-sdk           run as if the device SDK were missing\n"
          "  --script FILE      run the automation script FILE\n"
+         "  --verbose          also print the SDK record and progress lines (always kept in\n"
+         "                     mindloft.log in the data folder)\n"
+         "  --version          print the version\n"
          "  -h, --help         show this text\n";
 }
 

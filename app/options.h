@@ -16,6 +16,7 @@ struct Options {
   bool headless = false;         // render offscreen, no window
   std::optional<uint64_t> seed;  // --seed: seed of the random source
   bool noSdk = false;            // every device-SDK class absent
+  bool verbose = false;          // --verbose: echo every log line, not only warnings and errors
   std::string script;            // --script: an automation script to run
 };
 
@@ -23,6 +24,7 @@ struct ParseResult {
   Options options;
   std::string error;      // "" when the line was good; else names the offending flag
   bool showHelp = false;  // --help or -h was given: print UsageText() and stop
+  bool showVersion = false;  // --version: print VersionText() and stop
   bool ok() const { return error.empty(); }
 };
 
@@ -31,5 +33,7 @@ struct ParseResult {
 ParseResult ParseOptions(int argc, const char* const argv[]);
 
 std::string UsageText();
+// "Mindloft X.Y.Z" and a newline.
+std::string VersionText();
 
 }  // namespace app

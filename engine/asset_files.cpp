@@ -14,9 +14,36 @@
 
 namespace engine {
 
+namespace {
+// A folder holds the game's assets when it has the pictures folder (checked, not trusted by name).
+bool IsAssetRoot(const std::filesystem::path& dir) {
+  std::error_code ec;
+  return std::filesystem::is_directory(dir / "Sprite", ec);
+}
+}  // namespace
+
 std::string AssetFiles::DefaultRoot() {
-  if (const char* env = std::getenv("MINDLOFT_ASSET_DIR"); env && *env) return env;
-  return MINDLOFT_DEFAULT_ASSET_DIR;
+  if (const char* env = std::getenv("MINDLOFT_ASSET_DIR"); env && *env) return std::string(env);
+  // An installed game (or a copied install tree): <prefix>/bin/mindloft and <prefix>/share/mindloft/assets.
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const auto beside = exe.parent_path().parent_path() / "share" / "mindloft" / "assets";
+    if (IsAssetRoot(beside)) return beside.string();
+  }
+  // A build tree: the folder the build generated the assets into.
+  if (IsAssetRoot(MINDLOFT_DEFAULT_ASSET_DIR)) return std::string(MINDLOFT_DEFAULT_ASSET_DIR);
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string dir = list.substr(start, end - start);
+    if (!dir.empty() && dir.front() == '/' && IsAssetRoot(std::filesystem::path(dir) / "mindloft" / "assets"))
+      return (std::filesystem::path(dir) / "mindloft" / "assets").string();
+    start = end + 1;
+  }
+  return std::string(MINDLOFT_DEFAULT_ASSET_DIR);
 }
 
 std::optional<AssetKind> AssetFiles::KindOf(std::string_view path) {

@@ -13,7 +13,9 @@ enum class AssetKind { Sprite, Audio, Material, Prefab, Text };
 // {"border":[l,b,r,t]} for 9-slicing), sounds .wav, materials and templates .json, text assets as named.
 class AssetFiles {
  public:
-  // MINDLOFT_ASSET_DIR from the environment, else the folder the build generated the assets into.
+  // MINDLOFT_ASSET_DIR from the environment; else share/mindloft/assets beside the program's own
+  // folder (an installed or copied tree); the folder the build generated the assets into; then
+  // mindloft/assets under each of $XDG_DATA_DIRS.
   static std::string DefaultRoot();
 
   AssetFiles() : AssetFiles(DefaultRoot()) {}

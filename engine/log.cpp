@@ -12,6 +12,7 @@ std::map<int, std::function<void(const LogLine&)>>& Sinks() {
 }
 int g_next_id = 1;
 bool g_echo = true;
+LogLevel g_echoLevel = LogLevel::Info;
 }  // namespace
 
 namespace {
@@ -90,7 +91,7 @@ std::string Log::Quote(const std::string& value, size_t maxChars) {
 void Log::Write(LogLevel level, const std::string& raw) {
   std::string text = Escape(raw, kMaxLineBytes);
   if (raw.size() > kMaxLineBytes) text += " ... (line of " + std::to_string(raw.size()) + " bytes cut)";
-  if (g_echo) {
+  if (g_echo && level >= g_echoLevel) {
     const char* tag = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error";
     std::fprintf(stderr, "[%s] %s\n", tag, text.c_str());
   }
@@ -107,6 +108,7 @@ int Log::AddSink(std::function<void(const LogLine&)> sink) {
 
 void Log::RemoveSink(int id) { Sinks().erase(id); }
 void Log::SetEcho(bool on) { g_echo = on; }
+void Log::SetEchoLevel(LogLevel level) { g_echoLevel = level; }
 
 LogCapture::LogCapture() {
   id_ = Log::AddSink([this](const LogLine& l) { lines_.push_back(l); });

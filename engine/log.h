@@ -36,6 +36,9 @@ class Log {
   static void RemoveSink(int id);
   // Echo to stderr (on by default; tests and the headless driver may turn it off).
   static void SetEcho(bool on);
+  // Lines below `level` are not echoed (sinks still see them): a player sees warnings and errors,
+  // a developer asks for everything.
+  static void SetEchoLevel(LogLevel level);
 };
 
 // Records every line while alive; tests read lines() or ask Contains().

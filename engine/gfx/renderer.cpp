@@ -78,6 +78,17 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int
   return r;
 }
 
+void Renderer::SetWindowIcon(const std::string& pngPath) {
+  if (!window_) return;
+  SDL_Surface* icon = IMG_Load(pngPath.c_str());
+  if (!icon) {
+    Log::Warning("Renderer: no window icon: " + Log::Quote(pngPath));
+    return;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
 std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
   std::unique_ptr<Renderer> r(new Renderer());

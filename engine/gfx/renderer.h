@@ -46,6 +46,8 @@ class Renderer {
 
   bool headless() const { return window_ == nullptr; }
   SDL_Window* window() const { return window_; }
+  // The window's icon from a PNG file; a missing file only logs (the desktop shows its default).
+  void SetWindowIcon(const std::string& pngPath);
   // Size of the screen output in pixels (the window's drawable size, or the headless picture).
   int outputWidth() const;
   int outputHeight() const;

@@ -26,6 +26,10 @@ constexpr int kPuzzleStyles[] = {0, 1, 2, 3, 4};
 constexpr int kTangramPieces = 7;
 constexpr const char* kGames[] = {"ShiGuan", "Labyrinth", "Emoji", "FanPai", "Puzzle"};
 
+// The desktop icon's sizes ("Sprite/App/Mindloft_Icon_<size>"), installed into the icon theme.
+constexpr int kAppIconSizes[] = {32, 48, 64, 128, 256};
+
+void AddAppArt(Jobs& jobs);
 void AddHallArt(Jobs& jobs);
 void AddUiArt(Jobs& jobs);
 void AddBallSortArt(Jobs& jobs);

@@ -34,6 +34,7 @@ int Generate(const std::string& root, int threads, const std::string& only) {
   using namespace assetgen;
   auto t0 = std::chrono::steady_clock::now();
   Jobs jobs;
+  AddAppArt(jobs);
   AddHallArt(jobs);
   AddUiArt(jobs);
   AddBallSortArt(jobs);

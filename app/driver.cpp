@@ -141,6 +141,10 @@ nlohmann::json Driver::Dump() const {
       // A turned element (a jigsaw fragment, a slot) shows its turn: degrees counter-clockwise, 0..360.
       if (float z = std::fmod(g->transform().eulerAngles().z, 360.f); std::fabs(z) > 0.01f && std::fabs(z) < 359.99f)
         o["turn"] = std::round((z < 0 ? z + 360.f : z) * 100) / 100;
+      // A card turning over about its upright axis (the memory cards) shows how far: 0 face on, 90
+      // edge on, at which point it changes face.
+      if (float y = std::fabs(std::fmod(g->transform().localEulerAngles().y, 360.f)); y > 0.01f && y < 359.99f)
+        o["flip"] = std::round(y * 100) / 100;
       // The 2D world as a tester reads it: where things stand, what each tile cell shows and its turn.
       if (!g->GetComponentInParent<engine::Canvas>()) {
         const engine::Vec3 p = g->transform().localPosition();

@@ -33,6 +33,9 @@ class DriverTest : public ::testing::Test {
       auto* turned = engine::ui::Rect("imgTurned", canvas, {300, 0}, {100, 50});
       engine::ui::AddImage(turned, nullptr);
       turned->transform().SetLocalEulerAngles({0, 0, -45});
+      auto* flipping = engine::ui::Rect("imgFlipping", canvas, {-300, 0}, {100, 50});
+      engine::ui::AddImage(flipping, nullptr);
+      flipping->transform().SetLocalEulerAngles({0, 60, 0});
     });
     world.LoadSceneNow("Test");
   }
@@ -71,6 +74,11 @@ TEST_F(DriverTest, TapsByNameAndByPointAndDumpsTheTree) {
   for (auto& o : tree) {
     if (o["path"] == "Canvas/imgTurned") EXPECT_EQ(o["turn"], 315.0);
     if (o["path"] == "Canvas/btnStart") EXPECT_FALSE(o.contains("turn"));
+  }
+  // One turning over about its upright axis says how far (a card mid-turn); a flat one says nothing.
+  for (auto& o : tree) {
+    if (o["path"] == "Canvas/imgFlipping") EXPECT_EQ(o["flip"], 60.0);
+    if (o["path"] == "Canvas/btnStart") EXPECT_FALSE(o.contains("flip"));
   }
 }
 

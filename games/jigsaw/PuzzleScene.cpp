@@ -107,9 +107,9 @@ SceneParts BuildCommon(bool editMode) {
 }
 
 GameObject* EditButton(const std::string& label, GameObject* parent, engine::Vec2 pos, std::function<void()> action) {
-  auto* go = ui::Rect("btn" + label, parent, pos, {190, 96});
+  auto* go = ui::Rect("btn" + label, parent, pos, {166, 96});
   ui::AddImage(go, nullptr, engine::Color::RGB8(255, 255, 255), true);
-  auto* text = ui::Rect("Text", go, {0, 0}, {180, 80});
+  auto* text = ui::Rect("Text", go, {0, 0}, {156, 80});
   ui::AddText(text, label, 38, kInk);
   Core::ViewExtension::BindEvent(go->AddComponent<engine::Button>(), std::move(action));
   return go;
@@ -132,14 +132,16 @@ void BuildLevelEditScene() {
   auto* style = tools->AddComponent<ChangeStyle>();
   auto* title = ui::Rect("Title", tools, {0, 60}, {1000, 80});
   editor->title = ui::AddText(title, "", 44, kInk);
-  const float y = -50;
-  EditButton("上一关", tools, {-440, y}, [editor] { editor->Load(editor->level - 1); });
-  EditButton("下一关", tools, {-240, y}, [editor] { editor->Load(editor->level + 1); });
-  EditButton("换肤", tools, {-40, y}, [style] { style->Change(); });
-  EditButton("打乱", tools, {160, y}, [] {
+  const float y = -50, step = 178;
+  EditButton("上一关", tools, {-2.5f * step, y}, [editor] { editor->Load(editor->level - 1); });
+  EditButton("下一关", tools, {-1.5f * step, y}, [editor] { editor->Load(editor->level + 1); });
+  EditButton("换肤", tools, {-0.5f * step, y}, [style] { style->Change(); });
+  // The figure as the player will see it: faint slots, hidden labels and markers.
+  EditButton("变暗", tools, {0.5f * step, y}, [style] { style->blaken(); });
+  EditButton("打乱", tools, {1.5f * step, y}, [] {
     if (auto* m = LevelEditMgr::instance) m->RandomBottomFrament();
   });
-  EditButton("保存", tools, {360, y}, [editor] { editor->Save(); });
+  EditButton("保存", tools, {2.5f * step, y}, [editor] { editor->Save(); });
   s.canvas->SetActive(true);
   s.root->SetActive(true);
 }

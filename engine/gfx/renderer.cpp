@@ -310,6 +310,48 @@ bool Renderer::SaveScreenshotPNG(const std::string& path) {
   return ok;
 }
 
+namespace {
+size_t AppendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+Sint64 NoSize(SDL_RWops*) { return -1; }
+Sint64 NoSeek(SDL_RWops*, Sint64, int) { return -1; }
+size_t NoRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+int CloseStringRW(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+}  // namespace
+
+std::string Renderer::EncodeScreenshotPNG() {
+  const int w = stack_.empty() ? outputWidth() : stack_.back().target->width();
+  const int h = stack_.empty() ? outputHeight() : stack_.back().target->height();
+  std::vector<uint8_t> rgba = ReadPixelsRGBA();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  std::string png;
+  SDL_RWops* rw = s ? SDL_AllocRW() : nullptr;
+  if (!rw) {
+    Log::Error(std::string("Renderer: screenshot failed: ") + SDL_GetError());
+    if (s) SDL_FreeSurface(s);
+    return {};
+  }
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->size = NoSize;
+  rw->seek = NoSeek;
+  rw->read = NoRead;
+  rw->write = AppendToString;
+  rw->close = CloseStringRW;
+  rw->hidden.unknown.data1 = &png;
+  const bool ok = IMG_SavePNG_RW(s, rw, 1) == 0;
+  SDL_FreeSurface(s);
+  if (!ok) {
+    Log::Error(std::string("Renderer: screenshot failed: ") + IMG_GetError());
+    return {};
+  }
+  return png;
+}
+
 void Renderer::PushTarget(RenderTarget& target, const ScreenRect& view) {
   if (!target.valid() || !target.BelongsTo(context_)) {
     Log::Error("Renderer: PushTarget with a target of another or a destroyed renderer");

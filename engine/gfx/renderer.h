@@ -78,6 +78,8 @@ class Renderer {
   // The current target's pixels, w*h*4 bytes R G B A, rows top to bottom. Read before Present().
   std::vector<uint8_t> ReadPixelsRGBA();
   bool SaveScreenshotPNG(const std::string& path);
+  // The current target as PNG bytes, for callers that check their own writes; empty on failure.
+  std::string EncodeScreenshotPNG();
 
   // Draws go to target until PopTarget; view (in the caller's space) is stretched over the whole target.
   // Pop a target before destroying it.

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (nl == std::string::npos) return 0;
   const std::string name = input.substr(0, nl);
   bool known = false;
-  for (std::string_view n : Core::kConfigTableNames) known |= n == name;
+  for (const std::string& n : Core::ConfigTableNames()) known |= n == name;
   if (!known) return 0;
   fuzzing::Env& env = fuzzing::Env::Get();
   env.Relaunch();

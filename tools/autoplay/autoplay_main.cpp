@@ -75,6 +75,8 @@ int main(int argc, char** argv) {
       std::printf("PROGRESS %s\n", stored.empty() ? "[]" : stored.c_str());
       return errors.empty() ? 0 : 1;
     }
+    std::printf("READY\n");  // booted: play starts now (the kill test times its kills from here)
+    std::fflush(stdout);
     tools::AutoPlayer player(game);
     int wins = player.Play(levels, [&player](int stage) {
       std::printf("WIN %d %s\n", stage, player.lastScene.c_str());

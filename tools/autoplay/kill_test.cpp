@@ -1,4 +1,5 @@
 // kill_test: wins levels (of every game with an autoplayer) in a child process and kills it (SIGKILL) at random moments;
+// the kill falls inside the play that is left, and only a child SIGKILL ended counts as killed;
 // after every kill the next launch must start, the stored progress must parse and keep its rules,
 // and every win the child reported as stored must still be there.
 #include <poll.h>
@@ -18,10 +19,15 @@
 #include <nlohmann/json.hpp>
 
 namespace {
+using Seconds = std::chrono::duration<double>;
+
 struct Run {
   std::string out;
   int status = 0;
-  bool killed = false;
+  double seconds = 0;            // from the start to the end of its output (or the kill)
+  std::vector<double> winTimes;  // when each "WIN" line arrived
+  double ready = -1;             // when "READY" (booted, play begins) arrived
+  bool killed = false;           // SIGKILL ended it while it was still running
 };
 
 // Runs autoplay with args; kills it after `killAfter` seconds (negative: let it finish).
@@ -43,12 +49,20 @@ Run Launch(const std::vector<std::string>& args, double killAfter) {
   close(fds[1]);
   Run run;
   auto start = std::chrono::steady_clock::now();
+  auto elapsed = [&] { return Seconds(std::chrono::steady_clock::now() - start).count(); };
   char buf[4096];
+  bool sent = false;
+  size_t scanned = 0;
+  auto scan = [&] {
+    for (size_t nl; (nl = run.out.find('\n', scanned)) != std::string::npos; scanned = nl + 1)
+      if (run.out.compare(scanned, 4, "WIN ") == 0) run.winTimes.push_back(elapsed());
+      else if (run.out.compare(scanned, 6, "READY\n") == 0) run.ready = elapsed();
+  };
   for (;;) {
-    double left = killAfter < 0 ? 600 : killAfter - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double left = killAfter < 0 ? 600 : killAfter - elapsed();
     if (left <= 0) {
       kill(pid, SIGKILL);
-      run.killed = true;
+      sent = true;
       break;
     }
     pollfd p{fds[0], POLLIN, 0};
@@ -57,12 +71,17 @@ Run Launch(const std::vector<std::string>& args, double killAfter) {
       ssize_t n = read(fds[0], buf, sizeof buf);
       if (n <= 0) break;
       run.out.append(buf, static_cast<size_t>(n));
+      scan();
     }
   }
+  run.seconds = elapsed();
   // Whatever was written before the kill still counts.
   for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) run.out.append(buf, static_cast<size_t>(n));
+  scan();
   close(fds[0]);
   waitpid(pid, &run.status, 0);
+  // A child that had already ended (or was ending) when the signal went out was not killed.
+  run.killed = sent && WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL;
   return run;
 }
 }  // namespace
@@ -82,7 +101,7 @@ int main(int argc, char** argv) {
   auto dir = std::filesystem::temp_directory_path() / ("mindloft-kill-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<double> when(0.2, 3.0);
+  std::uniform_real_distribution<double> share(0.05, 0.95);
   std::set<std::pair<int, std::string>> won;  // (stage, game) wins the child reported as stored
   // The levels the played games hold in the opened stages, as the preparation counts them.
   size_t playableLevels = 0;
@@ -97,16 +116,27 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // How long a child takes to start, to enter and win its first level and each further one, learnt
+  // from its READY and WIN lines, so that each kill falls inside the play that is left.
+  double boot = 0.4, firstLevel = 0.3, perLevel = 0.2;
+  bool restart = false;  // the last child ended by itself: nothing it could play was left
   int failures = 0, kills = 0;
   for (int round = 0; round < rounds; ++round) {
-    if (won.size() >= playableLevels) {  // every level won: start over so that kills keep landing in play
+    if (won.size() >= playableLevels || restart) {  // start over so that kills keep landing in play
       std::filesystem::remove_all(dir);
       Launch({"--data-dir", dir.string(), "--prepare"}, -1);
       won.clear();
     }
-    double t = when(rng);
+    const size_t leftBefore = playableLevels - won.size();
+    const double t = boot + share(rng) * (firstLevel + static_cast<double>(leftBefore - 1) * perLevel);
     Run run = Launch({"--data-dir", dir.string(), "--seed", std::to_string(seed + round)}, t);
     kills += run.killed;
+    restart = !run.killed;
+    auto learn = [](double& estimate, double seen) { estimate = 0.5 * estimate + 0.5 * seen; };
+    if (run.ready > 0) learn(boot, run.ready);
+    if (run.ready > 0 && !run.winTimes.empty()) learn(firstLevel, run.winTimes.front() - run.ready);
+    if (run.winTimes.size() > 1)
+      learn(perLevel, (run.winTimes.back() - run.winTimes.front()) / static_cast<double>(run.winTimes.size() - 1));
     for (size_t pos = 0; (pos = run.out.find("WIN ", pos)) != std::string::npos; pos += 4) {
       const size_t end = run.out.find('\n', pos);
       if (end == std::string::npos) break;  // killed in the middle of the line
@@ -134,15 +164,26 @@ int main(int argc, char** argv) {
         std::printf("round %d: the %s win of stage %d was lost\n", round, scene.c_str(), s);
         ok = false;
       }
-    std::printf("round %d: killed after %.2f s, %zu wins so far, restart %s\n", round, t, won.size(), ok ? "ok" : "FAILED");
+    if (run.killed)
+      std::printf("round %d: killed %s after %.2f s with %zu of %zu levels left, %zu wins so far, restart %s\n", round,
+                  run.ready < 0 ? "while starting" : "in play", run.seconds, leftBefore, playableLevels, won.size(),
+                  ok ? "ok" : "FAILED");
+    else
+      std::printf("round %d: not killed: ended by itself after %.2f s (the kill was due at %.2f s), restart %s\n", round,
+                  run.seconds, t, ok ? "ok" : "FAILED");
     if (!ok) {
       std::printf("%s", check.out.c_str());
       ++failures;
     }
   }
   std::filesystem::remove_all(dir);
-  std::printf("kill test: %d rounds, %d kills, %zu stored wins checked (seed %llu)\n", rounds, kills, won.size(),
-              static_cast<unsigned long long>(seed));
+  std::printf("kill test: %d rounds, %d real kills (%d%%), %zu stored wins checked (seed %llu)\n", rounds, kills,
+              rounds ? 100 * kills / rounds : 0, won.size(), static_cast<unsigned long long>(seed));
+  // A kill test whose children mostly end by themselves tests little: that is a failure too.
+  if (rounds >= 4 && kills * 2 < rounds) {
+    std::printf("too few rounds killed mid-play: %d of %d\n", kills, rounds);
+    ++failures;
+  }
   std::printf("%d passed, %d failed\n", rounds - failures, failures);
   return failures ? 1 : 0;
 }

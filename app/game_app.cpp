@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -10,6 +11,7 @@
 #include "app/scenes.h"
 #include "core/AppConst.h"
 #include "core/CommonConfigMgr.h"
+#include "core/GameDesc.h"
 #include "core/Settings.h"
 #include "core/Events.h"
 #include "core/SceneMgr.h"
@@ -21,8 +23,9 @@
 #include "engine/random.h"
 #include "engine/sdk_bridge.h"
 #include "engine/web.h"
+#include "lobby/Mgr/HallMgr.h"
 #include "lobby/Mgr/UIMgr.h"
-#include "lobby/Panel/GuidePanel.h"
+#include "lobby/Model/HallModel.h"
 
 namespace app {
 namespace {
@@ -91,21 +94,34 @@ GameApp::~GameApp() {
 }
 
 void GameApp::Boot() {
-  world_->LoadSceneNow("Hall");
   const std::string& scene = options_.scene;
-  if (scene.empty() || scene == "Hall") return;
-  if (!world_->HasScene(scene)) throw std::runtime_error("unknown scene: " + scene);
-  // A game started from the command line plays its first level.
+  const bool inLobby = scene.empty() || scene == "Hall";
+  if (!inLobby && !world_->HasScene(scene)) throw std::runtime_error("unknown scene: " + scene);
+  // Started inside a scene, the lobby guide waits for a start in the lobby: it would cover the scene.
+  Hall::Scripts::Mgr::HallMgr::holdBackGuide = !inLobby;
+  world_->LoadSceneNow("Hall");
+  if (inLobby) return;
   world_->Step(1.f / 60);
-  // The lobby steps aside as a card tap makes it: its panel and first-launch guide would cover the scene.
-  if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) {
-    ui->CloseAllPanel();
-    if (ui->guidePanel) ui->guidePanel->OnClose();
+  // Entered as a game card enters it: the lobby panel closes, so the scene shows alone; the lobby's
+  // services stay for the bar, the result panels and the way back.
+  if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) ui->CloseAllPanel();
+  if (!Core::SceneMgr::Ins) return;
+  if (!Core::GameCatalog::Find(scene)) {
+    Core::SceneMgr::Ins->LoadSceneAsync(scene, [] {});
+    return;
   }
-  if (Core::SceneMgr::Ins)
-    Core::SceneMgr::Ins->LoadSceneAsync(scene, [scene] {
-      Core::ZefGL::Sys().Notify(Core::EGameLife::OnGameEnter, Core::Payload::Of(scene, 1, 1));
-    });
+  // A game plays its first level, in the first stage that holds it: a win there counts as the card's
+  // would, and only if that stage is open.
+  int stage = 1;
+  if (auto* hall = Hall::Scripts::Model::HallModel::Ins)
+    for (const auto& [id, content] : hall->GetAllStageContent())
+      if (std::find(content.AllTrain.begin(), content.AllTrain.end(), scene) != content.AllTrain.end()) {
+        stage = id;
+        break;
+      }
+  Core::SceneMgr::Ins->LoadSceneAsync(scene, [scene, stage] {
+    Core::ZefGL::Sys().Notify(Core::EGameLife::OnGameEnter, Core::Payload::Of(scene, 1, stage));
+  });
 }
 
 void GameApp::PumpWindowEvents(bool& quit) {

@@ -13,7 +13,7 @@ HallMgr* HallMgr::Ins = nullptr;
 
 void HallMgr::OnInit(const Core::Payload&) {
   Ins = this;
-  isGuide = engine::SettingsStore::Current().GetInt(kGuideKey, 1) == 1;
+  isGuide = !holdBackGuide && engine::SettingsStore::Current().GetInt(kGuideKey, 1) == 1;
   if (isGuide && subs_.empty()) subs_.On(Core::Bus::Sys, Core::EGuide::GuideFinished, this, &HallMgr::GuideFinished);
 }
 

@@ -19,6 +19,9 @@ class HallMgr : public engine::Component {
   std::string TypeName() const override { return "HallMgr"; }
 
   bool isGuide = false;
+  // Set before the lobby starts when the process starts inside a mini-game: the lobby guide is not
+  // shown in this run and stays pending in the store for the next start.
+  static inline bool holdBackGuide = false;
 
  protected:
   void OnDestroy() override;

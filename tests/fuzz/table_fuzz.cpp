@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ConfigCheck.h"
+#include "core/GameDesc.h"
 #include "tests/fuzz/table_readers.h"
 
 namespace {
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto problems = Core::CheckConfigTable(name, table);
   if (!Core::SceneNameOfTable(name).empty()) Core::CheckLevelCoverage(ShippedContent(), name, table);
   if (name == "StageContentConfig" && problems.empty()) {
-    for (std::string_view game : Hall::Scripts::Model::kStageGameNames) Core::LevelsOfGame(table, game);
+    for (const Core::GameDesc& game : Core::GameCatalog::All()) Core::LevelsOfGame(table, game.sceneName);
   }
   if (problems.empty()) fuzzing::ReadCheckedTable(name, table);
   for (const auto& p : problems) Core::Describe(nlohmann::json(p));

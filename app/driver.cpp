@@ -388,7 +388,8 @@ nlohmann::json Driver::Dump() const {
     const engine::Vec3 scale = g->transform().lossyScale();
     nlohmann::json o = {{"id", id},
                         {"parent", parent},
-                        {"path", path},
+                        {"path", g->Path()},
+                        {"uniquePath", path},
                         {"name", g->name()},
                         {"active", g->activeInHierarchy()},
                         {"visible", engine::UISystem::IsVisible(*g)},

@@ -64,8 +64,8 @@ class Driver {
   void RunLine(const std::string& line);
   void Run(const DriverStep& step);
 
-  // The live tree as the dump step writes it: every object with a unique id, its parent's id, its
-  // path (siblings of one name told apart as "Name[i]"), rectangle, turn and scale.
+  // The live tree as the dump step writes it: every object with a unique id, its parent's id, its path,
+  // its unique path (siblings of one name told apart as "Name[i]"), rectangle, turn and scale.
   nlohmann::json Dump() const;
   // With a "/": the object at this path ("Name[i]" picks the i-th sibling of that name, from 0; a plain
   // name is its first). Without: the first object of this name. Only active, visible objects are found.

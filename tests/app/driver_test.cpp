@@ -264,17 +264,21 @@ TEST_F(DriverTest, DumpGivesIdsParentsIndexedPathsTurnAndScale) {
   std::set<std::string> paths;
   for (auto& o : tree) {
     EXPECT_TRUE(byId.emplace(o["id"].get<int>(), o).second) << o["id"];
-    EXPECT_TRUE(paths.insert(o["path"].get<std::string>()).second) << o["path"];
+    EXPECT_TRUE(paths.insert(o["uniquePath"].get<std::string>()).second) << o["uniquePath"];
   }
   for (auto& [id, o] : byId) {
     const int parent = o["parent"];
     if (parent == 0) continue;
     ASSERT_TRUE(byId.count(parent)) << o["path"];
-    // A child's path is its parent's and one more segment.
-    EXPECT_EQ(o["path"].get<std::string>().rfind(byId[parent]["path"].get<std::string>() + "/", 0), 0u);
+    // A child's paths are its parent's and one more segment.
+    for (const char* key : {"path", "uniquePath"})
+      EXPECT_EQ(o[key].get<std::string>().rfind(byId[parent][key].get<std::string>() + "/", 0), 0u) << key;
   }
   for (const char* p : {"Canvas/Card[0]", "Canvas/Card[1]", "Canvas/Card[2]", "Canvas/btnStart"}) EXPECT_TRUE(paths.count(p)) << p;
   EXPECT_FALSE(paths.count("Canvas/Card"));
+  int plainCards = 0;
+  for (auto& o : tree) plainCards += o["path"] == "Canvas/Card";
+  EXPECT_EQ(plainCards, 3);  // the plain path stays the names alone
   for (auto& o : tree)
     if (o["path"] == "Canvas/Turned") {
       EXPECT_FLOAT_EQ(o["turn"].get<float>(), 30.f);

@@ -6,6 +6,8 @@
 
 #include "app/driver.h"
 #include "app/game_app.h"
+#include "core/GameDesc.h"
+#include "core/PlayHand.h"
 #include "engine/game_object.h"
 #include "engine/store.h"
 #include "engine/ui/ui_system.h"
@@ -39,11 +41,11 @@ TEST(StartScene, BallSortAloneOnAFreshFolderThenItsWinOpensAWorkingLobby) {
     for (const auto& o : tree)
       if (o["name"] == "GuidePanel" && o["visible"] == true)
         EXPECT_EQ(o["path"].get<std::string>().rfind("Main", 0), std::string::npos) << "the lobby guide shows: " << o["path"];
-    // The guide's two moves, then the rest of level 1 (tubes at x 344, 540, 736).
-    driver.RunText(
-        "tap 344 1060\nwait 0.3\ntap 736 1060\nwait 1\ntap 344 1060\nwait 0.3\ntap 736 1060\nwait 1\n"
-        "tap 540 1060\nwait 0.3\ntap 344 1060\nwait 1\ntap 540 1060\nwait 0.3\ntap 736 1060\nwait 1\n"
-        "tap 540 1060\nwait 0.3\ntap 344 1060\nwait 1\ntap 540 1060\nwait 0.3\ntap 736 1060\n");
+    // Level 1 won through taps, as the game's own autoplayer plays it (its guide included).
+    const Core::GameDesc* desc = Core::GameCatalog::Find("ShiGuan");
+    ASSERT_TRUE(desc && desc->autoPlay);
+    Core::PlayHand hand(game.world(), game.ui());
+    EXPECT_TRUE(desc->autoPlay(hand));
     // The win panel's button shows once its opening has played.
     for (int i = 0; i < 100 && !Visible(driver.Dump(), "ReturnHall"); ++i) driver.RunText("wait 0.1\n");
     ASSERT_TRUE(Visible(driver.Dump(), "ReturnHall")) << "level 1 was not won";

@@ -20,5 +20,5 @@ FUZZ_SECONDS=${MINDLOFT_FUZZ_SECONDS:-20}
 echo "== fuzz targets: libFuzzer with ASan + UBSan, ${FUZZ_SECONDS} s each"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DMINDLOFT_FUZZ=ON -DMINDLOFT_FUZZ_SECONDS="$FUZZ_SECONDS" >/dev/null
-cmake --build build-fuzz -j "$JOBS"
+cmake --build build-fuzz -j "$JOBS" --target fuzz_targets
 (cd build-fuzz && ctest -L fuzz --output-on-failure -j "$JOBS")

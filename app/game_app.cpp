@@ -110,15 +110,20 @@ void GameApp::Boot() {
     Core::SceneMgr::Ins->LoadSceneAsync(scene, [] {});
     return;
   }
-  // A game plays its first level, in the first stage that holds it: a win there counts as the card's
-  // would, and only if that stage is open.
+  // A game plays its first level, in the first open stage that holds it: a win there counts as the
+  // card's would. With no such stage open, stage 1 stands in and the win is not recorded.
   int stage = 1;
-  if (auto* hall = Hall::Scripts::Model::HallModel::Ins)
-    for (const auto& [id, content] : hall->GetAllStageContent())
-      if (std::find(content.AllTrain.begin(), content.AllTrain.end(), scene) != content.AllTrain.end()) {
-        stage = id;
+  if (auto* hall = Hall::Scripts::Model::HallModel::Ins) {
+    const auto& content = hall->GetAllStageContent();
+    for (const auto& open : hall->GetAllStageProgress()) {
+      auto it = content.find(open.StageID);
+      if (it != content.end() && std::find(it->second.AllTrain.begin(), it->second.AllTrain.end(), scene) !=
+                                     it->second.AllTrain.end()) {
+        stage = open.StageID;
         break;
       }
+    }
+  }
   Core::SceneMgr::Ins->LoadSceneAsync(scene, [scene, stage] {
     Core::ZefGL::Sys().Notify(Core::EGameLife::OnGameEnter, Core::Payload::Of(scene, 1, stage));
   });

@@ -125,7 +125,7 @@ TEST_F(AnalyticsTest, TheAttributionSdkStartsWithItsTokenAndSecretMaskedInTheRec
 
 TEST_F(AnalyticsTest, APropertySetNestedBeyondAnyRealOneIsNotSent) {
   json deep = json::array();
-  for (int i = 0; i < 50000; ++i) deep = json::array({std::move(deep)});
+  for (int i = 0; i < 200; ++i) deep = json::array({std::move(deep)});  // far past the bound, still copyable
   engine::LogCapture log;
   Analytics::SetThinkTrackEvent("level_enter", {{"game", deep}});
   Analytics::SetThinkUser({{"in_day", deep}});

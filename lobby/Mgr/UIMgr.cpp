@@ -57,7 +57,7 @@ void UIMgr::SetBarInteractable(bool on) {
 }
 
 void UIMgr::ShowBarForLevel(const std::string& sceneName, int stageID) {
-  auto* bar = btnPanel;
+  auto* bar = btnPanel.get();
   if (!bar) return;
   if (auto* t = bar->LevelText.get()) t->SetText("阶段" + Core::Util::ToChinese(stageID));
   if (auto* t = bar->GameNameText.get()) t->SetText(Core::AppConst::GameCNName()[sceneName]);

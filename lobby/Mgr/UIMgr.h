@@ -4,6 +4,7 @@
 
 #include "core/Ports.h"
 #include "engine/component.h"
+#include "engine/object.h"
 
 namespace Hall::Scripts {
 class HallPanel;
@@ -23,14 +24,15 @@ class UIMgr : public engine::Component, public Core::LobbyPort {
  public:
   static UIMgr* Ins;
 
-  HallPanel* hallPanel = nullptr;
-  TipsPanel* tipspanel = nullptr;
-  WinPanel* winPanel = nullptr;
-  FailPanel* failPanel = nullptr;
-  GuidePanel* guidePanel = nullptr;
-  BtnPanel* btnPanel = nullptr;
-  SetPanel* setPanel = nullptr;
-  RayMaskPanel* rayMaskPanel = nullptr;
+  // Weak handles: a panel destroyed on its own (the guide at its end) reads as absent.
+  engine::Ref<HallPanel> hallPanel;
+  engine::Ref<TipsPanel> tipspanel;
+  engine::Ref<WinPanel> winPanel;
+  engine::Ref<FailPanel> failPanel;
+  engine::Ref<GuidePanel> guidePanel;
+  engine::Ref<BtnPanel> btnPanel;
+  engine::Ref<SetPanel> setPanel;
+  engine::Ref<RayMaskPanel> rayMaskPanel;
 
   void OnInit();
   void TipsPanelOpen(const std::string& TipsText);

@@ -14,7 +14,7 @@ class FreshInstall : public LobbyFixture {
  protected:
   void Seed(engine::SettingsStore&) override {}
 
-  GuidePanel* Guide() { return Ui().guidePanel; }
+  GuidePanel* Guide() { return Ui().guidePanel.get(); }
   // The parts of stage 1's card that take part, with their steps.
   std::vector<std::pair<engine::GameObject*, std::vector<int>>> Spots() {
     auto* card = Card(1);

@@ -57,8 +57,8 @@ TEST_F(LobbyFixture, StartUpRunsItsSequenceOnce) {
   // The first frame started the ads manager: its opening report went out.
   EXPECT_EQ(TrackEvents("app_open").size(), 1u);
   // The panels wait hidden; the lobby panel alone is open.
-  const std::vector<engine::Component*> panels{Ui().btnPanel, Ui().winPanel, Ui().failPanel, Ui().setPanel,
-                                               Ui().rayMaskPanel};
+  const std::vector<engine::Component*> panels{Ui().btnPanel.get(), Ui().winPanel.get(), Ui().failPanel.get(),
+                                               Ui().setPanel.get(), Ui().rayMaskPanel.get()};
   for (engine::Component* p : panels) EXPECT_FALSE(p->gameObject()->activeSelf()) << p->gameObject()->name();
 
   // Leaving for a level and coming back neither reruns the start-up nor makes a second root.

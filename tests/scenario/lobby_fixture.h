@@ -224,7 +224,7 @@ class LobbyFixture : public ::testing::Test {
   // The texts of the toasts on screen, oldest first.
   static std::vector<std::string> ShownToasts() {
     std::vector<std::string> out;
-    auto* panel = Ui().tipspanel;
+    auto* panel = Ui().tipspanel.get();
     for (auto& c : panel->gameObject()->children())
       if (c->activeSelf() && c.get() != panel->TipsPanelObj.get())
         if (auto* t = c->Find("Text")) out.push_back(t->GetComponent<engine::Text>()->text());

@@ -47,7 +47,7 @@ void AutoPlayer::PassLobbyGuide() {
   // A fresh install: tap through the views (the panel is destroyed at the end).
   for (int i = 0; i < 10; ++i) {
     auto* hall = Hall::Scripts::Mgr::UIMgr::Ins;
-    auto* g = hall ? hall->guidePanel : nullptr;
+    auto* g = hall ? hall->guidePanel.get() : nullptr;
     if (!g || !g->gameObject()->activeInHierarchy()) return;
     Tap(g->gameObject());
     Wait(0.1);

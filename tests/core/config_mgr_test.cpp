@@ -537,6 +537,11 @@ TEST_F(ConfigMgrTest, ABrokenSettingsFileFallsBackWithoutLoggingItsValues) {
          EXPECT_TRUE(AnyLineContains(log, "\"adjustSecret2\" must be a whole number"));
          EXPECT_TRUE(AnyLineContains(log, "\"configUrl\" must be a text"));
        }},
+      {"nested 100,000 deep", R"({"configUrl":"http://x/","a":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       [](const Core::Settings& s, const engine::LogCapture& log) {
+         EXPECT_EQ(s.configUrl, "");  // refused whole, before anything was built
+         EXPECT_FALSE(log.Texts(engine::LogLevel::Error).empty());
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

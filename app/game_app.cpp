@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/scenes.h"
+#include "app/window_place.h"
 #include "core/AppConst.h"
 #include "core/CommonConfigMgr.h"
 #include "core/GameDesc.h"
@@ -25,6 +26,7 @@
 #include "engine/web.h"
 #include "lobby/Mgr/HallMgr.h"
 #include "lobby/Mgr/UIMgr.h"
+#include "lobby/Panel/QuitPanel.h"
 #include "lobby/Model/HallModel.h"
 
 namespace app {
@@ -53,9 +55,19 @@ GameApp::GameApp(const Options& options) : options_(options) {
   if (options_.headless) {
     renderer_ = engine::gfx::Renderer::CreateHeadless(1080, 1920);
   } else {
-    int w = options_.windowWidth > 0 ? options_.windowWidth : 540;
-    int h = options_.windowHeight > 0 ? options_.windowHeight : 960;
-    renderer_ = engine::gfx::Renderer::CreateWindowed(Core::AppConst::APP_NAME, w, h, options_.fullscreen);
+    // --window wins; else the place the window had last time; else a size that fits the screen.
+    int w = options_.windowWidth, h = options_.windowHeight;
+    std::optional<int> x, y;
+    if (w <= 0 || h <= 0) {
+      w = h = 0;
+      if (auto place = LoadWindowPlace(WindowPlaceFile())) {
+        x = place->x;
+        y = place->y;
+        w = place->w;
+        h = place->h;
+      }
+    }
+    renderer_ = engine::gfx::Renderer::CreateWindowed(Core::AppConst::APP_NAME, w, h, options_.fullscreen, x, y);
     if (renderer_) renderer_->SetWindowIcon(engine::AssetFiles::DefaultRoot() + "/Sprite/App/Mindloft_Icon_64.png");
     if (!renderer_) {
       engine::Log::Warning("no display: running headless");
@@ -129,11 +141,45 @@ void GameApp::Boot() {
   });
 }
 
+std::string GameApp::WindowPlaceFile() { return engine::DataFolder::Path() + "window.json"; }
+
+void GameApp::SaveWindowPlace() {
+  if (options_.headless || !renderer_ || renderer_->fullscreen()) return;
+  WindowPlace place;
+  if (renderer_->WindowPlacement(place.x, place.y, place.w, place.h)) app::SaveWindowPlace(WindowPlaceFile(), place);
+}
+
 void GameApp::PumpWindowEvents(bool& quit) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: quit = true; break;
+      case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        const SDL_Keycode key = e.key.keysym.sym;
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+          renderer_->ToggleFullscreen();
+        } else if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+          if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) ui->OnBackKey();
+        }
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        float dy = e.wheel.preciseY;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+        ui_->QueueScroll(renderer_->WindowToReference(static_cast<float>(mx), static_cast<float>(my)), {0, dy});
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        // A game in the background keeps quiet; its clock and progress go on.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && engine::SoundSystem::HasDevice())
+          engine::SoundSystem::Device().SetSuspended(true);
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && engine::SoundSystem::HasDevice())
+          engine::SoundSystem::Device().SetSuspended(false);
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
           ui_->QueuePointerDown(renderer_->WindowToReference(e.button.x, e.button.y));
@@ -169,12 +215,14 @@ int GameApp::Run() {
   bool quit = false;
   while (!quit && !g_stop) {
     if (!options_.headless) PumpWindowEvents(quit);
+    if (auto* ask = Hall::Scripts::QuitPanel::Ins; ask && ask->quitRequested()) quit = true;
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     world_->Step(std::min(dt, 0.1f));  // a long stall must not jump animations past their end
     if (options_.headless) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
   }
+  SaveWindowPlace();
   return 0;
 }
 

@@ -33,8 +33,13 @@ class GameApp {
   engine::gfx::Renderer* renderer() { return renderer_.get(); }
   const Options& options() const { return options_; }
 
- private:
+  // One pass over the window's events: pointer, wheel, keys (Esc, F11, Alt+Enter), focus.
   void PumpWindowEvents(bool& quit);
+  // Where the window is kept between runs, and keeping it there.
+  static std::string WindowPlaceFile();
+  void SaveWindowPlace();
+
+ private:
 
   Options options_;
   std::unique_ptr<LogFile> logFile_;

@@ -28,6 +28,7 @@
 #include "lobby/Panel/GuidePanel.h"
 #include "lobby/Panel/HallPanel.h"
 #include "lobby/Panel/RayMaskPanel.h"
+#include "lobby/Panel/QuitPanel.h"
 #include "lobby/Panel/SetPanel.h"
 #include "lobby/Panel/TipsPanel.h"
 #include "lobby/Panel/WinPanel.h"
@@ -394,6 +395,20 @@ SetPanel* BuildSetPanel(GameObject* root) {
   return panel;
 }
 
+// Esc in the lobby asks before the game quits.
+QuitPanel* BuildQuitPanel(GameObject* root) {
+  auto* go = ui::Stretch("QuitPanel", root);
+  auto* panel = go->AddComponent<QuitPanel>();
+  Backdrop(go);
+  auto* window = ui::Rect("window", go, {0, 0}, {840, 560});
+  Picture(window, Ui("UI_Panel"), true);
+  Label(window, "txtTitle", {0, 120}, {700, 90}, "要退出游戏吗？", 58, Art::Ink, true);
+  Label(window, "txtTip", {0, 30}, {700, 60}, "进度已经保存好了", 38, Art::InkSoft, true);
+  panel->btnStay = TextButton(window, "btnStay", {-190, -140}, {340, 140}, Ui("UI_Btn_Teal"), "再玩一会");
+  panel->btnQuit = TextButton(window, "btnQuit", {190, -140}, {340, 140}, Ui("UI_Btn_Coral"), "退出");
+  return panel;
+}
+
 RayMaskPanel* BuildRayMaskPanel(GameObject* root) {
   auto* go = ui::Stretch("RayMaskPanel", root);
   go->AddComponent<Core::EmptyRaycast>();
@@ -418,6 +433,7 @@ void BuildHall() {
   uiMgr->winPanel = BuildWinPanel(root);
   uiMgr->failPanel = BuildFailPanel(root);
   uiMgr->setPanel = BuildSetPanel(root);
+  BuildQuitPanel(root);
   uiMgr->tipspanel = BuildTipsPanel(root);
   uiMgr->rayMaskPanel = BuildRayMaskPanel(root);
   // Last: its wake-up runs the start-up, with everything it starts already laid out.

@@ -35,4 +35,14 @@ void AudioDevice::Tick(double unscaledDeltaSeconds) {
   for (AudioSource* s : sources_) s->Advance(unscaledDeltaSeconds);
 }
 
+void AudioDevice::SetSuspended(bool suspended) {
+  if (suspended == suspended_) return;
+  suspended_ = suspended;
+  for (AudioSource* s : sources_) {
+    if (s->voice_ < 0 || !s->playing_ || s->paused_) continue;  // a source the game paused stays paused
+    if (suspended) backend_->Pause(s->voice_);
+    else backend_->Resume(s->voice_);
+  }
+}
+
 }  // namespace engine::audio

@@ -37,10 +37,16 @@ class AudioDevice {
   // Called once per frame with the unscaled frame time.
   void Tick(double unscaledDeltaSeconds);
 
+  // While suspended (the window lost focus) nothing is heard: playing voices are held and voices
+  // started meanwhile begin held. The engine clock, and so every source's timing, goes on.
+  void SetSuspended(bool suspended);
+  bool suspended() const { return suspended_; }
+
  private:
   friend class AudioSource;
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sources_;
+  bool suspended_ = false;
 };
 
 }  // namespace engine::audio

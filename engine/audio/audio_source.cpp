@@ -54,7 +54,7 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
   if (!playing_ || !paused_) return;
   paused_ = false;
-  if (device_ && voice_ >= 0) device_->backend().Resume(voice_);
+  if (device_ && voice_ >= 0 && !device_->suspended()) device_->backend().Resume(voice_);
 }
 
 void AudioSource::Stop() {
@@ -66,6 +66,7 @@ void AudioSource::Stop() {
 
 void AudioSource::StartVoice() {
   if (device_ && clip_) voice_ = device_->backend().Start(*clip_, loop_, volume_);
+  if (device_ && voice_ >= 0 && device_->suspended()) device_->backend().Pause(voice_);
 }
 
 void AudioSource::EndVoice() {

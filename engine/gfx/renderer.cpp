@@ -46,16 +46,25 @@ float NudgeTexel(float u, int size) {
 
 }  // namespace
 
-std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int width, int height, bool fullscreen) {
+std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int width, int height, bool fullscreen,
+                                                  std::optional<int> x, std::optional<int> y) {
   std::unique_ptr<Renderer> r(new Renderer());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string("Renderer: no video: ") + SDL_GetError());
     return nullptr;
   }
   r->videoInit_ = true;
+  if (width <= 0 || height <= 0) {
+    // A phone-shaped window that fits the screen, title bar included, with the panel left free.
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) usable = {0, 0, 1080, 1130};
+    height = std::max(320, static_cast<int>(usable.h * 0.85f));
+    width = height * 9 / 16;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  r->window_ = SDL_CreateWindow(title.c_str(), x.value_or(SDL_WINDOWPOS_CENTERED), y.value_or(SDL_WINDOWPOS_CENTERED),
+                                width, height, flags);
   if (!r->window_) {
     Log::Error(std::string("Renderer: cannot open a window: ") + SDL_GetError());
     return nullptr;
@@ -76,6 +85,22 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int
   SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
   r->UpdateScreenView();
   return r;
+}
+
+void Renderer::ToggleFullscreen() {
+  if (!window_) return;
+  SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Renderer::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+bool Renderer::WindowPlacement(int& x, int& y, int& w, int& h) const {
+  if (!window_) return false;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  return true;
 }
 
 void Renderer::SetWindowIcon(const std::string& pngPath) {

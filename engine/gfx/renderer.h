@@ -36,7 +36,16 @@ class Renderer {
   static constexpr float kReferenceHeight = 1920;
 
   // A resizable portrait window with vsync. Empty with a logged error when no display is available.
-  static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, int width, int height, bool fullscreen);
+  // A width or height of 0 fits the screen: portrait, 85 % of the display's usable height. Without a
+  // position the window is centred.
+  static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, int width, int height, bool fullscreen,
+                                                  std::optional<int> x = std::nullopt,
+                                                  std::optional<int> y = std::nullopt);
+  // Fullscreen on the desktop's resolution, or back to the window it was.
+  void ToggleFullscreen();
+  bool fullscreen() const;
+  // The window's place and size in screen points (false when there is no window).
+  bool WindowPlacement(int& x, int& y, int& w, int& h) const;
   // A w x h picture in memory.
   static std::unique_ptr<Renderer> CreateHeadless(int width, int height);
 

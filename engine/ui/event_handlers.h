@@ -26,6 +26,7 @@ struct PointerEventData {
   bool dragging = false;
   bool eligibleForClick = false;
   bool used = false;
+  Vec2 scrollDelta;  // mouse wheel notches (y > 0: away from the user)
 };
 
 struct IPointerDownHandler {
@@ -51,6 +52,12 @@ struct IDragHandler {
 struct IEndDragHandler {
   virtual ~IEndDragHandler() = default;
   virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+
+// The mouse wheel over an element (after the ray cast, so a mask above it takes the wheel too).
+struct IScrollHandler {
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& e) = 0;
 };
 
 }  // namespace engine

@@ -405,6 +405,11 @@ float RecyclingList::TargetOffset(int itemIndex, float viewportPoint, float item
   return Clamp(at, 0, maxScrollOffset());
 }
 
+void RecyclingList::OnScroll(PointerEventData& e) {
+  if (dragging_ || e.scrollDelta.y == 0) return;
+  SetScrollOffset(offset_ - e.scrollDelta.y * wheelStep);
+}
+
 void RecyclingList::SetScrollOffset(float offset) {
   EnsureSetUp();
   CancelSmoothScroll();

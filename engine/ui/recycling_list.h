@@ -56,7 +56,11 @@ class RecyclingListAdapter {
 // On the viewport object (which gets a RectMask2D and a touch catcher if it has none). Item 0 is at
 // the top; the scroll offset is how far the content has moved up, in reference pixels, from 0 (the
 // start) to maxScrollOffset() (the end). Scrolling runs on unscaled (real) time.
-class RecyclingList : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class RecyclingList : public Component,
+                      public IBeginDragHandler,
+                      public IDragHandler,
+                      public IEndDragHandler,
+                      public IScrollHandler {
  public:
   ~RecyclingList() override;
 
@@ -129,6 +133,10 @@ class RecyclingList : public Component, public IBeginDragHandler, public IDragHa
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;
+  // The wheel moves the list by `wheelStep` per notch, within its ends; a glide or a smooth scroll
+  // under way stops.
+  void OnScroll(PointerEventData& e) override;
+  float wheelStep = 160;
 
  protected:
   void Awake() override;

@@ -80,6 +80,7 @@ bool UISystem::HasCurrent() { return g_current != nullptr; }
 void UISystem::QueuePointerDown(Vec2 s) { queue_.push_back({Kind::Down, s}); }
 void UISystem::QueuePointerMove(Vec2 s) { queue_.push_back({Kind::Move, s}); }
 void UISystem::QueuePointerUp(Vec2 s) { queue_.push_back({Kind::Up, s}); }
+void UISystem::QueueScroll(Vec2 s, Vec2 notches) { queue_.push_back({Kind::Scroll, s, notches}); }
 
 namespace {
 void LayoutTree(GameObject* go) {
@@ -235,6 +236,7 @@ void UISystem::ProcessInput() {
       case Kind::Down: Down(p); break;
       case Kind::Move: Move(p); break;
       case Kind::Up: Up(p); break;
+      case Kind::Scroll: Scroll(p, e.scroll); break;
     }
   }
 }
@@ -275,6 +277,17 @@ void UISystem::Move(Vec2 p) {
   }
   if (data_.dragging && (drag = data_.pointerDrag.get()))
     Execute<IDragHandler>(drag, [&](auto* h) { h->OnDrag(data_); });
+}
+
+void UISystem::Scroll(Vec2 p, Vec2 notches) {
+  auto hits = RaycastAll(p);
+  if (hits.empty()) return;
+  GameObject* target = HandlerOf<IScrollHandler>(hits.front().gameObject);
+  if (!target) return;
+  PointerEventData e;
+  e.position = p;
+  e.scrollDelta = notches;
+  Execute<IScrollHandler>(target, [&](auto* h) { h->OnScroll(e); });
 }
 
 void UISystem::Up(Vec2 p) {

@@ -42,6 +42,8 @@ class UISystem {
   void QueuePointerDown(Vec2 screen);
   void QueuePointerMove(Vec2 screen);
   void QueuePointerUp(Vec2 screen);
+  // Mouse wheel notches at a point (y > 0: the wheel turned away from the user).
+  void QueueScroll(Vec2 screen, Vec2 notches);
   bool pointerDown() const { return pressed_; }
 
   // Every element under a point (canvas space), topmost first.
@@ -71,11 +73,13 @@ class UISystem {
   void Move(Vec2 p);
   void Up(Vec2 p);
 
-  enum class Kind { Down, Move, Up };
+  enum class Kind { Down, Move, Up, Scroll };
   struct Event {
     Kind kind;
     Vec2 pos;
+    Vec2 scroll{};
   };
+  void Scroll(Vec2 p, Vec2 notches);
   World& world_;
   gfx::Renderer* renderer_ = nullptr;
   std::deque<Event> queue_;

@@ -1,6 +1,11 @@
 // The lobby's interface manager: start-up of the lobby panels and the handles everyone uses.
 #include "lobby/Mgr/UIMgr.h"
 
+#include <type_traits>
+
+#include "engine/ui/selectable.h"
+#include "lobby/Panel/QuitPanel.h"
+
 #include "core/AppConst.h"
 #include "core/Util.h"
 #include "lobby/Model/GameModel.h"
@@ -27,7 +32,53 @@ void UIMgr::OnInit() {
   if (btnPanel) btnPanel->OnInit();
   if (setPanel) setPanel->OnInit();
   if (rayMaskPanel) rayMaskPanel->OnInit();
+  if (auto* quit = gameObject()->GetComponentInChildren<QuitPanel>(true)) quit->OnInit();
   OpenHallPanel();
+}
+
+namespace {
+// The panels are held by plain pointers or by weak handles; either reads as a pointer here.
+template <class P>
+auto* Ptr(const P& p) {
+  if constexpr (std::is_pointer_v<P>) return p;
+  else return p.get();
+}
+bool IsOpen(const engine::Component* panel) { return panel && panel->gameObject()->activeInHierarchy(); }
+// What a tap on the button would do, when a tap could reach it.
+bool PressIfUsable(engine::Button* b) {
+  if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
+  b->Press();
+  return true;
+}
+}  // namespace
+
+void UIMgr::OnBackKey() {
+  // While the mask is up nothing takes a tap, and neither does the key.
+  if (IsOpen(Ptr(rayMaskPanel))) return;
+  if (auto* quit = QuitPanel::Ins; IsOpen(quit)) {
+    PressIfUsable(quit->btnStay.get());
+    return;
+  }
+  if (IsOpen(Ptr(setPanel))) {
+    setPanel->OnClose();
+    return;
+  }
+  if (IsOpen(Ptr(winPanel))) {
+    PressIfUsable(winPanel->ReturnHall.get());
+    return;
+  }
+  if (IsOpen(Ptr(failPanel))) {
+    PressIfUsable(failPanel->btnReturnHall.get());
+    return;
+  }
+  if (IsOpen(Ptr(btnPanel))) {
+    PressIfUsable(btnPanel->btnReturn.get());
+    return;
+  }
+  // The lobby itself (its guide still asks for its taps first).
+  if (IsOpen(Ptr(guidePanel))) return;
+  if (IsOpen(Ptr(hallPanel)))
+    if (auto* quit = QuitPanel::Ins) quit->OnOpen();
 }
 
 void UIMgr::TipsPanelOpen(const std::string& TipsText) {

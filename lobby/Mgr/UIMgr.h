@@ -41,6 +41,9 @@ class UIMgr : public engine::Component, public Core::LobbyPort {
   void CloseAllPanel();
   // Opens the lobby panel (after returning to the lobby), which rebuilds the lobby view.
   void OpenHallPanel();
+  // The desktop's Esc: closes the top panel, leaves a level as the bar's return button does, and in
+  // the lobby asks before quitting. Does nothing while the touch mask is up.
+  void OnBackKey();
   std::string TypeName() const override { return "UIMgr"; }
 
   ~UIMgr() override { Core::Lobby::Uninstall(this); }

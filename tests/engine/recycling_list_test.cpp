@@ -268,6 +268,26 @@ TEST_F(RecyclingListTest, InsertWithEndEdgeFrozenIntoShortContentDoesNotJump) {
   ExpectConsistent();
 }
 
+// The mouse wheel over the list moves it a step per notch, within its ends; a mask above the list
+// takes the wheel as it takes taps.
+TEST_F(RecyclingListTest, TheWheelScrollsWithinTheEndsUnlessSomethingCoversTheList) {
+  Fill(10);
+  viewport->AddComponent<TouchCatcher>();
+  const Vec2 centre = UISystem::CanvasToScreen({0, 0});
+  ui.QueueScroll(centre, {0, -2});  // towards the user: further down the list
+  world.Step(kFrame);
+  EXPECT_FLOAT_EQ(list->scrollOffset(), 2 * list->wheelStep);
+  ui.QueueScroll(centre, {0, 50});
+  world.Step(kFrame);
+  EXPECT_FLOAT_EQ(list->scrollOffset(), 0);
+  auto* mask = GameObject::Create("Mask", canvas);
+  mask->transform().SetSizeDelta({1080, 1920});
+  mask->AddComponent<TouchCatcher>();
+  ui.QueueScroll(centre, {0, -2});
+  world.Step(kFrame);
+  EXPECT_FLOAT_EQ(list->scrollOffset(), 0);
+}
+
 TEST_F(RecyclingListTest, InsertKeepingTheStartEdgePushesItemsDown) {
   Fill(10);
   float top0 = TopOnScreen(0);

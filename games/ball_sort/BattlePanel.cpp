@@ -24,6 +24,7 @@ void BattlePanel::OnUseProp(const Core::Payload& obj) {
   if (view->allShiGuan.size() <= 9) {
     if (reply) reply(true);
     view->CreateShiGuan(nullptr, {});
+    view->FollowLiftedBall();
   } else if (reply) {
     reply(false);
   }

@@ -71,6 +71,10 @@ void ShiGuan::Init(const Model::LevelParamData* curLevelParam, const std::vector
   shiGuanView = view;
 }
 
+void ShiGuan::ShowGateGlow(bool on) {
+  if (auto* g = gateGlow.get()) g->SetActive(on);
+}
+
 void ShiGuan::OnClickBtnBody() {
   auto* view = shiGuanView.get();
   if (!view || isBallImporting) return;
@@ -87,6 +91,7 @@ void ShiGuan::PopupBall() {
   Core::ZefGL::AudioMgr().PlayEffectAudio("Ball", 1, Core::EAudioSuffix::mp3);
   SetLocalMask(true);
   view->isLifting = true;
+  ShowGateGlow(true);
   engine::Ref<Ball> ball = balls.back();
   balls.pop_back();
   engine::Ref<ShiGuan> self(this);
@@ -100,7 +105,10 @@ void ShiGuan::PopupBall() {
     engine::GameObject* row = tube->gameObject()->parent();
     b->gameObject()->SetParent(row && row->parent() ? row->parent() : row, true);
     b->gameObject()->SetAsLastSibling();
-    if (auto* v = board.get()) v->curVagromBall = b;
+    if (auto* v = board.get()) {
+      v->curVagromBall = b;
+      v->vagromAtRest = true;
+    }
   });
 }
 
@@ -108,6 +116,7 @@ void ShiGuan::ImportBall(Ball* ball) {
   if (!ball) return;
   Core::ZefGL::AudioMgr().PlayEffectAudio("Ball", 1, Core::EAudioSuffix::mp3);
   SetGlobalMask(true);
+  if (auto* v = shiGuanView.get()) v->vagromAtRest = false;
   engine::GameObject* go = ball->gameObject();
   engine::Ref<engine::GameObject> originParent(go->parent());
   engine::Vec3 originLocal = go->transform().localPosition();
@@ -125,12 +134,19 @@ void ShiGuan::ImportBall(Ball* ball) {
                                               ball->fromShiGuan.get() == tube);
     if (refused) {
       Core::Util::ErrorVibrator();
+      Core::ZefGL::AudioMgr().PlayEffectAudio("Error", 1);
       engine::DOShakePosition(ball->gameObject(), ShakeDuration, {50, 0, 0}, 10, 90, false, true)
           ->OnComplete([b, originParent, originLocal, hop] {
             Ball* ball = b.get();
             if (!ball) return;
             ball->gameObject()->SetParent(originParent.get(), true);
-            engine::DOLocalMove(ball->gameObject(), originLocal, hop)->OnComplete([] { SetGlobalMask(false); });
+            engine::DOLocalMove(ball->gameObject(), originLocal, hop)->OnComplete([b] {
+              SetGlobalMask(false);
+              Ball* ball = b.get();
+              ShiGuan* from = ball ? ball->fromShiGuan.get() : nullptr;
+              if (auto* v = from ? from->shiGuanView.get() : nullptr)
+                if (v->curVagromBall.get() == ball) v->vagromAtRest = true;
+            });
           });
       return;
     }
@@ -143,6 +159,7 @@ void ShiGuan::ImportBall(Ball* ball) {
           Ball* ball = b.get();
           if (!tube || !ball) return;
           Core::Util::RightVibrator();
+          if (auto* from = ball->fromShiGuan.get()) from->ShowGateGlow(false);
           ball->fromShiGuan = tube;
           tube->balls.emplace_back(ball);
           if (auto* v = tube->shiGuanView.get()) v->curVagromBall = nullptr;

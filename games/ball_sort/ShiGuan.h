@@ -30,6 +30,7 @@ class ShiGuan : public engine::Component {
   engine::Ref<engine::GameObject> objCap;
   std::vector<engine::Ref<Ball>> balls;  // bottom first
   engine::Ref<engine::GameObject> gate;
+  engine::Ref<engine::GameObject> gateGlow;  // shown while a ball lifted from this tube is held
   engine::Ref<engine::Button> btnBody;
   engine::Ref<ShiGuanView> shiGuanView;
   bool isBallImporting = false;
@@ -48,6 +49,7 @@ class ShiGuan : public engine::Component {
   void PopupBall();
   void ImportBall(Ball* ball);
   void IsUniformMonitor();
+  void ShowGateGlow(bool on);
 
  private:
   bool guidedFall_ = false;  // the board's blocker was raised for this fall (during the guide)

@@ -27,7 +27,8 @@ engine::SpritePtr Pic(const std::string& name) {
   return Core::ZefGL::ResMgr().Load<engine::Sprite>("Sprite/ShiGuanGame/" + name);
 }
 
-// Tube picture: 150 x 560; seats at 490/386/282/178 px from the top, the gate at 50, the rim at 111.
+// Tube picture: 150 x 560; seats at 490/386/282/178 px from the top, the rim at 111. The gate sits
+// 20 px above the picture, so a held ball hovers clearly clear of the mouth, in its glow.
 constexpr Vec2 kTubeSize{150, 560};
 float FromTop(float px) { return kTubeSize.y / 2 - px; }
 
@@ -44,7 +45,11 @@ ShiGuan* MakeTube(GameObject* row) {
   auto* tube = go->AddComponent<ShiGuan>();
   const float seats[] = {490, 386, 282, 178};
   for (int i = 0; i < 4; ++i) tube->allSeat.emplace_back(ui::Rect("Seat" + std::to_string(i), go, {0, FromTop(seats[i])}, {110, 110}));
-  tube->gate = ui::Rect("gate", go, {0, FromTop(50)}, {110, 110});
+  tube->gate = ui::Rect("gate", go, {0, FromTop(-20)}, {110, 110});
+  auto* glow = ui::Rect("glow", tube->gate.get(), {0, 0}, {140, 140});
+  ui::AddImage(glow, Pic("ShiGuan_Gate"), {1, 1, 1, 1}, false);
+  glow->SetActive(false);
+  tube->gateGlow = glow;
   auto* body = ui::Stretch("btnBody", go);
   body->AddComponent<Core::EmptyRaycast>();
   tube->btnBody = body->AddComponent<engine::Button>();

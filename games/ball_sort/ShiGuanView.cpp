@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui/ui_system.h"
+#include "games/ball_sort/Ball.h"
 #include "games/ball_sort/GameMgr.h"
 #include "games/ball_sort/GuidePanel.h"
 #include "games/ball_sort/ShiGuan.h"
@@ -16,6 +17,8 @@
 namespace ShiGuanGame::Scripts {
 
 void ShiGuanView::Init() {
+  if (auto* g = topContent.get()) topRowY_ = g->transform().localPosition().y;
+  if (auto* g = topShelf.get()) topShelfY_ = g->transform().localPosition().y;
   if (subs_.empty()) subs_.On(Core::Bus::Sys, Core::EGameLife::OnGameStart, this, &ShiGuanView::OnGameStart);
 }
 
@@ -39,21 +42,33 @@ void ShiGuanView::OnGameStart(const Core::Payload& obj) {
     const std::vector<int>* colors = GetBallColorList(i);
     CreateShiGuan(&curLevelParamData, colors ? *colors : std::vector<int>{});
   }
-  // A small board (one prop can still only reach the top row) sits in the middle of the screen.
-  if (count <= 4)
-    for (auto* g : {topContent.get(), topShelf.get()})
-      if (g) {
-        engine::Vec3 p = g->transform().localPosition();
-        g->transform().SetLocalPosition({p.x, p.y - 330, p.z});
-      }
   LayoutRows();
   auto* mgr = GameMgr::Ins;
   if (mgr && mgr->IsGuide()) SetUpGuide();
 }
 
 void ShiGuanView::LayoutRows() {
+  // A board of one row sits in the middle of the screen; a second row moves it back up.
+  const float drop = allShiGuan.size() <= 5 ? 330.f : 0.f;
+  auto place = [](engine::GameObject* g, float y) {
+    if (!g) return;
+    engine::Vec3 p = g->transform().localPosition();
+    g->transform().SetLocalPosition({p.x, y, p.z});
+  };
+  place(topContent.get(), topRowY_ - drop);
+  place(topShelf.get(), topShelfY_ - drop);
   if (auto* s = bottomShelf.get()) s->SetActive(allShiGuan.size() > 5);
   if (auto* s = topShelf.get()) s->SetActive(!allShiGuan.empty());
+}
+
+void ShiGuanView::Update() { FollowLiftedBall(false); }
+
+void ShiGuanView::FollowLiftedBall(bool layoutNow) {
+  Ball* ball = curVagromBall.get();
+  ShiGuan* from = ball ? ball->fromShiGuan.get() : nullptr;
+  if (!vagromAtRest || !from || !from->gate) return;
+  if (layoutNow && engine::UISystem::HasCurrent()) engine::UISystem::Current().LayoutNow();
+  ball->gameObject()->transform().SetPosition(from->gate->transform().position());
 }
 
 ShiGuan* ShiGuanView::CreateShiGuan(const Model::LevelParamData* curLevelParam, const std::vector<int>& allBallColor) {

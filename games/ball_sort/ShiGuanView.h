@@ -33,15 +33,20 @@ class ShiGuanView : public engine::Component {
   engine::Ref<Ball> curVagromBall;
   std::vector<engine::Ref<ShiGuan>> allShiGuan;
   bool isLifting = false;  // a ball is rising to its gate
+  bool vagromAtRest = false;  // the lifted ball hovers at its tube's gate (not hopping, shaking or returning)
 
   void Init();
   const std::vector<int>* GetBallColorList(int shiGuanIndex) const;
   ShiGuan* CreateShiGuan(const Model::LevelParamData* curLevelParam, const std::vector<int>& allBallColor);
   void VictoryMonitor();
   bool victoryRaised() const { return victoryRaised_; }
+  // Lays the rows out now and puts a held ball back over its own tube's gate: the rows move when a
+  // tube is added, and the ball (held above the rows) must move with its tube.
+  void FollowLiftedBall(bool layoutNow = true);
 
  protected:
   void OnDestroy() override;
+  void Update() override;
 
  private:
   void OnGameStart(const Core::Payload& obj);
@@ -49,6 +54,7 @@ class ShiGuanView : public engine::Component {
   void LayoutRows();
   Core::Subscriptions subs_;
   bool victoryRaised_ = false;
+  float topRowY_ = 0, topShelfY_ = 0;
 };
 
 }  // namespace ShiGuanGame::Scripts

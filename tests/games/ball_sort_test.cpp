@@ -1,6 +1,9 @@
 // Ball sort on a real board: lifting, dropping, refusals, caps, victory and the prop, by taps.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+
 #include "core/AudioMgr.h"
 #include "core/Events.h"
 #include "core/Ports.h"
@@ -258,3 +261,99 @@ TEST(BallSortGuide, AFirstLevelItsGuideCannotPlayLeavesTheBarUsable) {
 
 }  // namespace
 
+
+namespace {
+int PlayingClips(const char* clip) {
+  int n = 0;
+  for (auto& r : ZefGL::AudioMgr().playing())
+    if (auto* src = r.get(); src && src->source().clip() && src->source().isPlaying())
+      n += std::filesystem::path(src->source().clip()->name()).stem().string() == clip;
+  return n;
+}
+}  // namespace
+
+TEST_F(BallSortTest, AHeldBallStaysOverItsTubeWhenThePropMovesTheRows) {
+  struct Case {
+    const char* name;
+    int tubes, lift;
+  } cases[] = {
+      {"a fifth tube lifted, the sixth moves the top row up", 5, 4},
+      {"a bottom-row tube lifted, its row re-centres", 6, 5},
+      {"a top-row tube lifted, the fifth tube re-centres the row", 4, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fw.world.Clear();
+    fw.world.LoadSceneNow("ShiGuan");
+    engine::GameObject::DestroyImmediate(GameMgr::Ins);
+    ZefGL::AudioMgr().OnInit();
+    std::vector<std::vector<int>> tubes;
+    for (int i = 0; i < c.tubes; ++i) tubes.push_back({i, i});
+    Start(tubes);
+    TapTube(c.lift);
+    fw.world.Advance(0.2);
+    Ball* held = View()->curVagromBall.get();
+    ASSERT_NE(held, nullptr);
+    engine::Vec3 before = held->gameObject()->transform().position();
+    Core::UsePropReply reply = [](bool) {};
+    ZefGL::Sys().Notify(Core::EGameLife::OnUseProp, Payload::Of(reply));
+    fw.world.Step(1.f / 60);
+    engine::Vec3 gate = Tube(c.lift)->gate->transform().position();
+    engine::Vec3 at = held->gameObject()->transform().position();
+    EXPECT_GT(std::fabs(gate.x - before.x) + std::fabs(gate.y - before.y), 1.f);  // the row did move
+    EXPECT_NEAR(at.x, gate.x, 0.01);
+    EXPECT_NEAR(at.y, gate.y, 0.01);
+    // Put back, it lands in its own tube.
+    TapTube(c.lift);
+    fw.world.Advance(1.2);
+    EXPECT_EQ(Colors(c.lift), (std::vector<int>{c.lift, c.lift}));
+    EXPECT_FALSE(View()->curVagromBall);
+  }
+}
+
+TEST_F(BallSortTest, AHeldBallHoversClearOfTheMouthInItsGlow) {
+  Start({{1, 2}, {}});
+  TapTube(0);
+  fw.world.Advance(ShiGuan::kLiftDuration + 0.01);
+  Ball* held = View()->curVagromBall.get();
+  ASSERT_NE(held, nullptr);
+  auto ball = engine::UISystem::ScreenBounds(*held->gameObject());
+  auto tube = engine::UISystem::ScreenBounds(*Tube(0)->gameObject());
+  // Screen y grows downwards. The rim starts 100 px below the top of the tube's picture; a held ball
+  // keeps at least half its height of air above it (it used to touch it).
+  EXPECT_LE(ball.y + ball.h, tube.y + 100 - ball.h / 2);
+  EXPECT_TRUE(Tube(0)->gateGlow->activeSelf());
+  TapTube(1);
+  fw.world.Advance(1.2);
+  EXPECT_FALSE(Tube(0)->gateGlow->activeSelf());
+  EXPECT_FALSE(Tube(1)->gateGlow->activeSelf());
+}
+
+TEST_F(BallSortTest, ARefusedDropPlaysTheErrorSound) {
+  Start({{5}, {7}});
+  TapTube(0);
+  fw.world.Advance(0.2);
+  EXPECT_EQ(PlayingClips("Error"), 0);
+  TapTube(1);
+  fw.world.Advance(0.1);
+  EXPECT_EQ(PlayingClips("Error"), 1);
+}
+
+TEST_F(BallSortTest, OneRowBoardsSitInTheMiddleAndASecondRowMovesThemUp) {
+  auto topY = [&](int tubes) {
+    fw.world.Clear();
+    fw.world.LoadSceneNow("ShiGuan");
+    engine::GameObject::DestroyImmediate(GameMgr::Ins);
+    Start(std::vector<std::vector<int>>(tubes, std::vector<int>{}));
+    return View()->topContent->transform().position().y;
+  };
+  const float three = topY(3), four = topY(4), five = topY(5), six = topY(6);
+  EXPECT_FLOAT_EQ(three, four);
+  EXPECT_FLOAT_EQ(four, five);
+  EXPECT_GT(six, five + 100);
+  // The prop's sixth tube opens the bottom row: the top row goes back up with it.
+  Core::UsePropReply reply = [](bool) {};
+  topY(5);
+  ZefGL::Sys().Notify(Core::EGameLife::OnUseProp, Payload::Of(reply));
+  EXPECT_FLOAT_EQ(View()->topContent->transform().position().y, six);
+}

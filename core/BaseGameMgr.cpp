@@ -46,8 +46,7 @@ void GameMgrBase::OnDestroy() {
     // The player left or restarted inside the half second: the panel never opens, but a win still
     // counts and the mask must not stay up over the lobby.
     stopPending_ = false;
-    if (pendingResult_ == GameResult::Win)
-      ZefGL::UI().Notify(EHall::UpdateStageGameCard, Payload::Of(curSceneName_, stageID_));
+    if (pendingResult_ == GameResult::Win) RecordWin();
     SetMask(false);
   }
 }
@@ -92,9 +91,15 @@ void GameMgrBase::EndPanelOpen(GameResult gameResult) {
   } else {
     ZefGL::AudioMgr().PlayEffectAudio("Win", 1);
     Lobby::ShowResult(GameResult::Win);
-    ZefGL::UI().Notify(EHall::UpdateStageGameCard, Payload::Of(curSceneName_, stageID_));
+    RecordWin();
   }
   SetMask(false);
+}
+
+void GameMgrBase::RecordWin() {
+  // The cards show the win; the hall model alone decides whether it is the first and records it.
+  ZefGL::UI().Notify(EHall::UpdateStageGameCard, Payload::Of(curSceneName_, stageID_));
+  Lobby::RecordWin(stageID_, curSceneName_);
 }
 
 void GameMgrBase::_OnGameRestart(const Payload&) {

@@ -43,6 +43,7 @@ class GameMgrBase : public engine::Component {
  private:
   void GetActivitySceneParam(const Payload& obj);
   void EndPanelOpen(GameResult gameResult);
+  void RecordWin();
   void Registrations();
 
   int curLevelIndex_ = -1;

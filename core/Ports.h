@@ -22,6 +22,10 @@ class LobbyPort {
   // The win panel, or the fail panel with its animation.
   virtual void ShowResult(GameResult result) = 0;
   virtual void ShowTip(const std::string& text) = 0;
+  // Records a level's win with the player's progress (the hall model decides whether it is the
+  // game's first win in the stage). Called once per won level by the game manager; a stand-in
+  // lobby of a test may leave it out.
+  virtual void RecordWin(int stageID, const std::string& sceneName) {}
   // The lobby panel over the empty scene, after a return.
   virtual void OpenHall() = 0;
 };
@@ -43,6 +47,9 @@ class Lobby {
   }
   static void ShowResult(GameResult result) { if (auto* p = Port()) p->ShowResult(result); }
   static void ShowTip(const std::string& text) { if (auto* p = Port()) p->ShowTip(text); }
+  static void RecordWin(int stageID, const std::string& scene) {
+    if (auto* p = Port()) p->RecordWin(stageID, scene);
+  }
   static void OpenHall() { if (auto* p = Port()) p->OpenHall(); }
 };
 

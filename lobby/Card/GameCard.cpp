@@ -56,23 +56,10 @@ void GameCard::OnBtnBodyClick() {
 }
 
 void GameCard::UpdateStageGameCard(const Core::Payload& obj) {
+  // The win itself is recorded by the hall model; the card only shows it.
   const auto& [scene, stage] = obj.As<std::tuple<std::string, int>>();
-  if (IsPassed() || IsDestroying()) return;  // only a game's first win in a stage counts
-  if (scene != sceneName || stage != stageID) return;
+  if (IsDestroying() || scene != sceneName || stage != stageID) return;
   if (auto* mark = objFinished.get()) mark->SetActive(true);
-  RecordFirstWin(stageID, sceneName);
-}
-
-void GameCard::RecordFirstWin(int stage, const std::string& scene) {
-  auto* user = Core::UserModel::Ins;
-  user->SetPassedLevelCount(Core::UserModel::Raised(user->PassedLevelCount()));
-  ZefGL::AdsMgr().SetThinkUser({{"user_complete", user->PassedLevelCount()}});
-  auto* hall = Model::HallModel::Ins;
-  hall->UpdateStageProgress(stage, scene);
-  ZefGL::UI().Notify(Core::EHall::OnGameWin, Core::Payload::Of(stage, scene));
-  // The same number the card computes at a tap; worked out here so that a win whose card was never
-  // tapped in this run (or was recycled meanwhile) reports the right level.
-  ZefGL::AdsMgr().SetTrackEvent("level_finish", {{"game", scene}, {"index", hall->LevelIndexOf(stage, scene)}});
 }
 
 void GameCard::OnDestroy() { regs_.Clear(); }

@@ -24,9 +24,6 @@ class GameCard : public engine::Component {
 
   bool IsPassed() const;
   void OnInit(int stageID, const std::string& sceneName, bool isFinish);
-  // The bookkeeping of a game's first win in a stage: passed-level count, stored progress, the
-  // lobby's win event and the analytics. The list calls it too when no card of that game is bound.
-  static void RecordFirstWin(int stageID, const std::string& sceneName);
   std::string TypeName() const override { return "GameCard"; }
 
  protected:

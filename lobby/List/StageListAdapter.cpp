@@ -101,13 +101,9 @@ void StageListAdapter::OnItemIndexChangedDueInsertOrRemove(engine::ViewsHolder& 
 
 void StageListAdapter::UpdateStageGameCard(const Core::Payload& obj) {
   const auto& [scene, stage] = obj.As<std::tuple<std::string, int>>();
+  // The win itself is recorded by the hall model; the list keeps the records of unbound cards current.
   ItemPtr item = FindItem(stage);
-  if (!item || !item->finishCase.contains(scene) || item->finishCase.at(scene)) return;
-  if (StageCard* card = FindBoundCard(stage))
-    for (auto& g : card->allGameCard)
-      if (g && g->sceneName == scene) return;  // that card records it
-  item->finishCase[scene] = true;
-  GameCard::RecordFirstWin(stage, scene);
+  if (item && item->finishCase.contains(scene)) item->finishCase[scene] = true;
 }
 
 void StageListAdapter::OnDestroy() { regs_.Clear(); }

@@ -9,6 +9,7 @@
 #include "core/AppConst.h"
 #include "core/Util.h"
 #include "lobby/Model/GameModel.h"
+#include "lobby/Model/HallModel.h"
 #include "lobby/Panel/BtnPanel.h"
 #include "lobby/Panel/FailPanel.h"
 #include "lobby/Panel/GuidePanel.h"
@@ -126,6 +127,10 @@ void UIMgr::ShowResult(Core::GameResult result) {
   } else if (winPanel) {
     winPanel->OnOpen();
   }
+}
+
+void UIMgr::RecordWin(int stageID, const std::string& sceneName) {
+  if (auto* hall = Model::HallModel::Ins) hall->RecordWin(stageID, sceneName);
 }
 
 void UIMgr::OnDestroy() {

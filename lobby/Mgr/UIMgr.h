@@ -55,6 +55,7 @@ class UIMgr : public engine::Component, public Core::LobbyPort {
   void ShowBarForLevel(const std::string& sceneName, int stageID) override;
   void ShowResult(Core::GameResult result) override;
   void ShowTip(const std::string& text) override { TipsPanelOpen(text); }
+  void RecordWin(int stageID, const std::string& sceneName) override;
   void OpenHall() override { OpenHallPanel(); }
 
  protected:

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "core/ConfigCheck.h"
+#include "core/Events.h"
 #include "core/ResMgr.h"
+#include "core/UserModel.h"
 #include "core/ZefGL.h"
 #include "engine/json_read.h"
 #include "engine/log.h"
@@ -31,6 +33,27 @@ HallModel::~HallModel() {
 void HallModel::OnInit() {
   BaseModel::OnInit();
   Ins = this;
+}
+
+bool HallModel::HasWon(int stageID, const std::string& sceneName) {
+  for (const StageProgressParamData& p : GetAllStageProgress())
+    if (p.StageID == stageID) return Contains(p.finishedGame, sceneName);
+  return false;
+}
+
+bool HallModel::RecordWin(int stageID, const std::string& sceneName) {
+  if (HasWon(stageID, sceneName)) return false;
+  if (auto* user = Core::UserModel::Ins) {
+    user->SetPassedLevelCount(Core::UserModel::Raised(user->PassedLevelCount()));
+    Core::ZefGL::AdsMgr().SetThinkUser({{"user_complete", user->PassedLevelCount()}});
+  }
+  UpdateStageProgress(stageID, sceneName);
+  Core::ZefGL::UI().Notify(Core::EHall::OnGameWin, Core::Payload::Of(stageID, sceneName));
+  // Worked out from the content, so a win whose card was never tapped in this run (or was recycled
+  // meanwhile) reports the right level.
+  Core::ZefGL::AdsMgr().SetTrackEvent("level_finish",
+                                      {{"game", sceneName}, {"index", LevelIndexOf(stageID, sceneName)}});
+  return true;
 }
 
 const std::map<int, StageContentParamData>& HallModel::GetAllStageContent() {

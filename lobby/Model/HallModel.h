@@ -28,8 +28,14 @@ class HallModel : public Core::BaseModel {
   const std::map<int, StageContentParamData>& GetAllStageContent();
   // The open stages in the order they were opened; the one in-memory copy, written through at once.
   std::vector<StageProgressParamData>& GetAllStageProgress();
-  // The first win of a game in a stage.
+  // Adds a game to a stage's won games and stores the list (no filtering: see RecordWin).
   void UpdateStageProgress(int stageID, const std::string& sceneName);
+  // The one place a level's win is recorded. Only a game's first win in a stage counts: it raises the
+  // passed-level count and reports "user_complete", stores the progress, raises EHall::OnGameWin and
+  // sends "level_finish". A later win of the same game changes and sends nothing. True on a first win.
+  bool RecordWin(int stageID, const std::string& sceneName);
+  // Whether the game has been won in the stage.
+  bool HasWon(int stageID, const std::string& sceneName);
   // Opens a stage (nothing when it is open already).
   void UnlockStage(int stageID);
 

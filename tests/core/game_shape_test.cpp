@@ -108,6 +108,9 @@ class FakeLobby : public LobbyPort {
   void ShowResult(GameResult r) override { calls.push_back(r == GameResult::Win ? "win" : "fail"); }
   void ShowTip(const std::string& text) override { calls.push_back("tip " + text); }
   void OpenHall() override { calls.push_back("hall"); }
+  void RecordWin(int stage, const std::string& scene) override {
+    calls.push_back("won " + scene + " " + std::to_string(stage));
+  }
 };
 
 TEST(LobbyPortTest, CallsReachTheInstalledLobbyAndNothingWithoutOne) {

@@ -106,19 +106,8 @@ class Campaign {
 
   Tree Look() { return Tree(drv_.Dump()); }
   void Run(const std::string& step) { drv_.RunLine(step); }
-  void Wait(double s) {
-    Run("wait " + std::to_string(s));
-    clock_ += s;
-  }
-  void Tap(const Node& d) {
-    Run("tap " + d.Centre());
-    clock_ += 2.0 / 60;
-  }
-  void Drag(const Node& a, const Node& b) {
-    Run("drag " + a.Centre() + " " + b.Centre() + " 0.15");
-    clock_ += 0.2;
-  }
-  double clock() const { return clock_; }
+  void Wait(double s) { Run("wait " + std::to_string(s)); }
+  void Tap(const Node& d) { Run("tap " + d.Centre()); }
 
   // Waits for the lobby's touch mask to go down.
   bool Settle(double seconds) {
@@ -148,7 +137,6 @@ class Campaign {
 
   app::GameApp& game_;
   app::Driver drv_;
-  double clock_ = 0;
 };
 
 std::string SceneOfCard(const Tree& t, const Node& card) {
@@ -198,6 +186,10 @@ bool Campaign::PlayAll() {
       Wait(0.2);
       if (!Settle(10)) {
         errors.push_back("the entry of a " + scene + " level never ended");
+        return false;
+      }
+      if (InLobby(Look())) {
+        errors.push_back("tapping a " + scene + " card did not enter its level");
         return false;
       }
       if (!PlayLevel(scene)) return false;
@@ -442,8 +434,6 @@ bool Campaign::Memory() {
     });
     const bool allFront = !turning && !cards.empty() && std::all_of(cards.begin(), cards.end(), [&](const Node* c) { return face(*c, nullptr); });
     const bool allBack = !turning && !cards.empty() && std::none_of(cards.begin(), cards.end(), [&](const Node* c) { return face(*c, nullptr); });
-    if (std::getenv("CAMPAIGN_TRACE"))
-      std::printf("memory %.1f: memo %d target %d front %d back %d seen %zu\n", clock, !!t.Visible("memoryHint"), !!t.Visible("targetHint"), allFront, allBack, seen.size());
     if (t.Visible("memoryHint") && allFront) {
       seen.clear();
       for (const Node* c : cards) {
@@ -494,12 +484,31 @@ bool Campaign::Jigsaw() {
       if (d.visible && d.parent >= 0 && t.n[d.parent].name == "Bottom" && d.path.rfind("Canvas/", 0) == 0) names.push_back(d.name);
   if (names.empty()) return false;
   for (const std::string& name : names) {
+    Wait(0.5);  // the bar closes up behind the fragment taken last
     Tree now = Look();
     if (now.Visible("WinPanel")) return true;
     const Node* frag = fragOf(now, name);
     const Node* slot = slotOf(now, name);
     if (!frag || !slot) continue;
-    Drag(*frag, *slot);
+    // A fragment is grabbed inside its outline (its corners are the "Points"), near its pivot: the
+    // middle of its box can lie on a triangle's long edge.
+    auto pivot = [&](const Node& d) -> std::pair<float, float> {
+      const Node* pts = now.Kid(d, "Points");
+      return pts ? std::pair{pts->x, pts->y} : std::pair{d.x + d.w / 2, d.y + d.h / 2};
+    };
+    auto inside = [&](const Node& d) -> std::pair<float, float> {
+      auto [px, py] = pivot(d);
+      const Node* pts = now.Kid(d, "Points");
+      if (!pts || pts->kids.empty()) return {px, py};
+      float cx = 0, cy = 0;
+      for (int k : pts->kids) cx += now.n[k].x + now.n[k].w / 2, cy += now.n[k].y + now.n[k].h / 2;
+      cx /= pts->kids.size(), cy /= pts->kids.size();
+      return {px + 0.6f * (cx - px), py + 0.6f * (cy - py)};
+    };
+    // The drop snaps the fragment onto the slot under the finger: drop well inside the slot.
+    auto [gx, gy] = inside(*frag);
+    auto [sx, sy] = inside(*slot);
+    Run("drag " + std::to_string(gx) + " " + std::to_string(gy) + " " + std::to_string(sx) + " " + std::to_string(sy) + " 0.15");
     Wait(0.3);
     for (int taps = 0; taps < 8; ++taps) {
       Tree after = Look();
@@ -572,8 +581,8 @@ int main(int argc, char** argv) {
     if (won.count(open + 1) && !won[open + 1].empty()) errors.push_back("the teaser stage holds wins");
     if (!ended) errors.push_back("the campaign stopped early");
     for (auto& e : errors) std::printf("ERROR %s\n", e.c_str());
-    std::printf("campaign: %d levels played (%d expected), %d stages unlocked, %.0f s of game clock, %.1f s wall\n", c.levels,
-                expected, c.unlocks, c.clock(), wall);
+    std::printf("campaign: %d levels played (%d expected), %zu of %d stages finished, %d keys tapped, %.0f s on the 60 Hz clock, %.1f s wall\n",
+                c.levels, expected, finished.size(), open, c.unlocks, game.world().time().frameCount / 60.0, wall);
     for (auto& [g, k] : c.perGame) std::printf("  %s %d\n", g.c_str(), k);
     rc = errors.empty() && c.levels == expected ? 0 : 1;
   } catch (const std::exception& e) {

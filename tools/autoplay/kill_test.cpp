@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -135,6 +136,9 @@ int main(int argc, char** argv) {
     auto learn = [](double& estimate, double seen) { estimate = 0.5 * estimate + 0.5 * seen; };
     if (run.ready > 0) learn(boot, run.ready);
     if (run.ready > 0 && !run.winTimes.empty()) learn(firstLevel, run.winTimes.front() - run.ready);
+    // Killed in play before its first win: that level takes longer than thought.
+    if (run.killed && run.ready > 0 && run.winTimes.empty())
+      firstLevel = std::max(firstLevel, 1.5 * (run.seconds - run.ready));
     if (run.winTimes.size() > 1)
       learn(perLevel, (run.winTimes.back() - run.winTimes.front()) / static_cast<double>(run.winTimes.size() - 1));
     for (size_t pos = 0; (pos = run.out.find("WIN ", pos)) != std::string::npos; pos += 4) {

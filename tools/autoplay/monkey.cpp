@@ -12,7 +12,36 @@
 
 namespace tools {
 
-MonkeyResult RunMonkey(const std::string& scene, uint64_t seed, int frames, const std::string& dataDir) {
+namespace {
+// A progress a player could have: stages before `open` finished, `open` partly won, the teaser untouched.
+void StoreRandomProgress(std::mt19937_64& rng) {
+  auto content = nlohmann::json::parse(Core::ZefGL::ResMgr().Load<Core::TextAsset>("GameConfig/StageContentConfig.json")->text);
+  const int stages = static_cast<int>(content.size()) - 1;  // the last one never opens
+  if (stages < 1) return;
+  const int open = 1 + static_cast<int>(rng() % static_cast<uint64_t>(stages));
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  std::set<std::string> games;
+  for (int id = 1; id <= open; ++id) {
+    nlohmann::ordered_json e;
+    e["StageID"] = id;
+    e["isFinish"] = id < open;
+    e["finishedGame"] = nlohmann::ordered_json::array();
+    for (auto& g : content[std::to_string(id)]["AllTrain"]) {
+      const std::string name = g.get<std::string>();
+      games.insert(name);
+      if (id < open || rng() % 2) e["finishedGame"].push_back(name);
+    }
+    list.push_back(e);
+  }
+  auto& store = engine::SettingsStore::Current();
+  store.SetString("AllStageProgressData", list.dump());
+  store.SetInt("NoobGuide_Hall", 0);
+  for (const std::string& g : games)
+    if (rng() % 2) store.SetInt("NoobGuide_" + g, 1);
+}
+}  // namespace
+
+MonkeyResult RunMonkey(const std::string& scene, uint64_t seed, int frames, const std::string& dataDir, bool randomProgress) {
   MonkeyResult result;
   app::Options opt;
   opt.headless = true;
@@ -21,9 +50,10 @@ MonkeyResult RunMonkey(const std::string& scene, uint64_t seed, int frames, cons
   opt.scene = scene;
   try {
     app::GameApp game(opt);
+    std::mt19937_64 rng(seed);
+    if (randomProgress) StoreRandomProgress(rng);
     game.Boot();
     AutoPlayer probe(game);
-    std::mt19937_64 rng(seed);
     std::uniform_real_distribution<float> x(0, 1080), y(0, 1920);
     std::set<std::string> scenes;
     constexpr float kFrame = 1.f / 60;

@@ -13,6 +13,9 @@ struct MonkeyResult {
 };
 
 // Runs `frames` frames of random input starting in `scene`, with its own data folder `dataDir`.
-MonkeyResult RunMonkey(const std::string& scene, uint64_t seed, int frames, const std::string& dataDir);
+// With `randomProgress` the folder first holds a random valid progress (some stages finished, some
+// games of the next one won, some guides seen) instead of a fresh install.
+MonkeyResult RunMonkey(const std::string& scene, uint64_t seed, int frames, const std::string& dataDir,
+                       bool randomProgress = false);
 
 }  // namespace tools

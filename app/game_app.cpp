@@ -78,7 +78,11 @@ GameApp::GameApp(const Options& options) : options_(options) {
   // Headless frames draw nothing unless asked (a screenshot): a fixed-clock run then costs only the logic.
   world2d_->SetRenderer(renderer_.get());
   world2d_->drawScreenCameras = !options_.headless;
-  if (!options_.headless) ui_->SetRenderer(renderer_.get());
+  if (!options_.headless) {
+    ui_->SetRenderer(renderer_.get());
+    // An unchanged frame is neither drawn nor presented: an idle lobby costs almost nothing.
+    ui_->SetSkipUnchangedFrames(true);
+  }
   // What arrives from other threads and the device is handed over once per frame.
   world_->AddPhaseHook(engine::World::Phase::Services, [] {
     engine::Web::PumpCompleted();
@@ -86,7 +90,9 @@ GameApp::GameApp(const Options& options) : options_(options) {
     Core::Util::PumpMainThread();
   });
   if (!options_.headless)
-    presentHook_ = world_->AddPhaseHook(engine::World::Phase::Render, [this] { renderer_->Present(); });
+    presentHook_ = world_->AddPhaseHook(engine::World::Phase::Render, [this] {
+      if (ui_->frameDrawn()) renderer_->Present();
+    });
   if (!options_.configUrl.empty()) Core::Settings::SetConfigUrlOverride(options_.configUrl);
   RegisterScenes(*world_);
   Core::CommonConfigMgr::StartEarlyDownloads();
@@ -202,6 +208,10 @@ void GameApp::PumpWindowEvents(bool& quit) {
         else ui_->QueuePointerMove(p);
         break;
       }
+      case SDL_WINDOWEVENT:
+        // Shown again, uncovered or resized: what was presented may be gone.
+        ui_->Invalidate();
+        break;
       default: break;
     }
   }
@@ -220,7 +230,15 @@ int GameApp::Run() {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     world_->Step(std::min(dt, 0.1f));  // a long stall must not jump animations past their end
-    if (options_.headless) std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+    if (options_.headless) {
+      std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+    } else if (!ui_->frameDrawn()) {
+      // Nothing was presented, so vsync did not pace this frame: sleep until the next frame is due or
+      // an event arrives, whichever is first. Timers and tweens still run at the frame rate.
+      const auto due = now + std::chrono::microseconds(16667);
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+      if (left > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(left));
+    }
   }
   SaveWindowPlace();
   return 0;

@@ -1,130 +1,202 @@
-// Whole-process figures: start-up to the first lobby frame, peak memory, and frames per second of
-// the headless lobby and of a busy ball-sort level, each beside the minimal SDL2 program's figure.
-#include <sys/resource.h>
+// In-process and start-up figures that a whole-process timer cannot give: the start-up phases of the
+// headless game (medians over runs), the busiest main-thread frames of a scene switch and of a result
+// panel opened for the first time, and the rendered frame rate of a ball-sort level.
+//   process_figures phases N   start-up phases, each run a fresh data folder
+//   process_figures frames     frame figures, in this process
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/gfx/font_files.h"
-#include "engine/gfx/renderer.h"
-#include "engine/log.h"
-#include "engine/ui/ui_system.h"
+#include "app/game_app.h"
 #include "core/Events.h"
 #include "core/SceneMgr.h"
 #include "core/ZefGL.h"
+#include "engine/gfx/renderer.h"
+#include "engine/log.h"
 #include "engine/store.h"
-#include "games/ball_sort/UIMgr.h"
-#include "tools/autoplay/autoplay.h"
+#include "engine/ui/ui_system.h"
+#include "lobby/Mgr/UIMgr.h"
 
 namespace {
-struct ProcessRun {
-  double seconds;
-  long peakKb;
-};
 
-// Runs a command to its end; wall time and the child's peak resident memory.
-ProcessRun Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    for (auto& e : env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int devnull = open("/dev/null", 1);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage ru{};
-  wait4(pid, &status, 0, &ru);
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "warning: %s exited %d\n", args[0].c_str(), status);
-  return {s, ru.ru_maxrss};
-}
+namespace fs = std::filesystem;
 
 double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
 
-// Frames per second of `frames` rendered headless frames.
-double Fps(app::GameApp& game, int frames) {
-  game.ui().SetRenderer(game.renderer());
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) game.world().Step(1.f / 60);
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  game.ui().SetRenderer(nullptr);
-  return frames / s;
+long long MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  std::string dir = std::filesystem::path(argv[0]).parent_path().string();
-  std::string game = dir + "/../app/mindloft";
-  std::string minimal = dir + "/sdl_minimal";
-  auto tmp = std::filesystem::temp_directory_path() / ("mindloft-figures-" + std::to_string(getpid()));
-  std::filesystem::create_directories(tmp);
-  std::string script = (tmp / "one_frame.txt").string();
-  FILE* f = std::fopen(script.c_str(), "w");
-  std::fputs("frames 1\n", f);
-  std::fclose(f);
-  auto fonts = engine::gfx::FontCandidates(engine::gfx::FontRole::Cjk);
-  std::string font = fonts.empty() ? "" : fonts.front();
-  const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
-
-  std::vector<double> ours, theirs;
-  long ourKb = 0, theirKb = 0;
-  for (int i = 0; i < runs; ++i) {
-    std::filesystem::remove_all(tmp / "data");
-    auto a = Spawn({game, "--headless", "--data-dir", (tmp / "data").string(), "--script", script});
-    auto b = Spawn({minimal, font}, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
-    ours.push_back(a.seconds);
-    theirs.push_back(b.seconds);
-    ourKb = std::max(ourKb, a.peakKb);
-    theirKb = std::max(theirKb, b.peakKb);
+// Runs the game once with the phase log on; the phases in milliseconds since the exec.
+std::vector<std::pair<std::string, double>> OneRun(const std::string& game, const fs::path& tmp) {
+  fs::remove_all(tmp / "data");
+  const std::string phases = (tmp / "phases.txt").string();
+  fs::remove(phases);
+  const std::string script = (tmp / "shot.txt").string();
+  std::ofstream(script) << "frames 1\nscreenshot " << (tmp / "shot.png").string() << "\n";
+  const std::string data = (tmp / "data").string();
+  pid_t pid = fork();
+  if (pid == 0) {
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    setenv("MINDLOFT_PHASES", phases.c_str(), 1);
+    setenv("MINDLOFT_LAUNCH_NS", std::to_string(MonotonicNs()).c_str(), 1);
+    execl(game.c_str(), game.c_str(), "--headless", "--data-dir", data.c_str(), "--script", script.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
   }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double exitMs = 0;  // filled below from the clock of this process
+  (void)exitMs;
+  std::vector<std::pair<std::string, double>> out;
+  std::ifstream in(phases);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t sp = line.rfind(' ');
+    if (sp == std::string::npos) continue;
+    out.emplace_back(line.substr(0, sp), std::stod(line.substr(sp + 1)));
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "warning: the game exited %d\n", status);
+  return out;
+}
 
+int Phases(const std::string& game, int runs) {
+  const fs::path tmp = fs::temp_directory_path() / ("mindloft-phases-" + std::to_string(getpid()));
+  fs::create_directories(tmp);
+  std::vector<std::string> order;
+  std::map<std::string, std::vector<double>> at;
+  std::vector<double> total;
+  for (int i = 0; i < runs; ++i) {
+    const long long start = MonotonicNs();
+    auto run = OneRun(game, tmp);
+    total.push_back((MonotonicNs() - start) / 1e6);
+    for (auto& [name, ms] : run) {
+      if (!at.count(name)) order.push_back(name);
+      at[name].push_back(ms);
+    }
+  }
+  fs::remove_all(tmp);
+  std::printf("| start-up phase, headless, fresh data folder (median of %d) | reached at | took |\n|---|---|---|\n", runs);
+  double prev = 0;
+  const std::map<std::string, std::string> label = {{"main", "before main (loading and linking)"},
+                                                    {"engine built", "engine built (store, sound, renderer, fonts)"},
+                                                    {"lobby built", "lobby built"},
+                                                    {"first frame", "first frame"},
+                                                    {"first render", "first render"},
+                                                    {"screenshot", "screenshot written"}};
+  for (const auto& name : order) {
+    const double m = Median(at[name]);
+    std::printf("| %s | %.1f ms | %.1f ms |\n", label.count(name) ? label.at(name).c_str() : name.c_str(), m, m - prev);
+    prev = m;
+  }
+  const double t = Median(total);
+  std::printf("| exit (whole process) | %.1f ms | %.1f ms |\n", t, t - prev);
+  return 0;
+}
+
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The slowest of `frames` real-time frames drawn to `r`.
+double BusiestFrame(app::GameApp& g, engine::gfx::Renderer& r, int frames) {
+  g.ui().SetRenderer(&r);
+  double worst = 0;
+  for (int i = 0; i < frames; ++i) {
+    auto a = std::chrono::steady_clock::now();
+    g.world().Step(1.f / 60);
+    worst = std::max(worst, Ms(std::chrono::steady_clock::now() - a));
+  }
+  g.ui().SetRenderer(nullptr);
+  return worst;
+}
+
+void EnterBallSort(int level) {
+  if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) ui->CloseAllPanel();  // as a card tap does
+  Core::SceneMgr::Ins->LoadSceneAsync("ShiGuan", [level] {
+    Core::ZefGL::Sys().Notify(Core::EGameLife::OnGameEnter, Core::Payload::Of(std::string("ShiGuan"), level, 1));
+  });
+}
+
+int Frames() {
   engine::Log::SetEcho(false);
+  const fs::path tmp = fs::temp_directory_path() / ("mindloft-frames-" + std::to_string(getpid()));
   app::Options opt;
   opt.headless = true;
-  opt.dataDir = (tmp / "fps").string();
-  double lobbyFps = 0, levelFps = 0;
+  opt.seed = 1;
+  double switchMs = 0, againMs = 0, winMs = 0, fps = 0;
   {
+    opt.dataDir = (tmp / "a").string();
     app::GameApp g(opt);
+    engine::SettingsStore::Current().SetInt("NoobGuide_Hall", 0);
+    engine::SettingsStore::Current().SetInt("NoobGuide_ShiGuan", 0);
     g.Boot();
-    g.world().Frames(10);
-    lobbyFps = Fps(g, 120);
+    // The default window's size: what a frame of the windowed game draws.
+    auto window = engine::gfx::Renderer::CreateHeadless(540, 960);
+    BusiestFrame(g, *window, 10);
+    EnterBallSort(1);
+    switchMs = BusiestFrame(g, *window, 30);
+    // The first result panel of the run: its pictures are drawn for the first time.
+    if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) ui->ShowResult(Core::GameResult::Win);
+    winMs = BusiestFrame(g, *window, 60);
+    // Back to the lobby and into the level again: its pictures were kept.
+    Core::SceneMgr::Ins->LoadHall();
+    BusiestFrame(g, *window, 30);
+    EnterBallSort(1);
+    againMs = BusiestFrame(g, *window, 30);
   }
   {
-    // The busiest board: level 14 with ten tubes; balls in flight the whole time.
+    // The busiest board, level 14 with ten tubes, balls in flight, the lobby panel closed as in play.
+    opt.dataDir = (tmp / "b").string();
     app::GameApp g(opt);
     engine::SettingsStore::Current().SetInt("NoobGuide_Hall", 0);
     g.Boot();
     g.world().Step(1.f / 60);
-    Core::SceneMgr::Ins->LoadSceneAsync("ShiGuan", [] {
-      Core::ZefGL::Sys().Notify(Core::EGameLife::OnGameEnter, Core::Payload::Of(std::string("ShiGuan"), 14, 15));
-    });
-    g.world().Frames(10);
-    levelFps = Fps(g, 120);
+    EnterBallSort(14);
+    g.world().Frames(30);
+    g.ui().SetRenderer(g.renderer());
+    const int n = 120;
+    auto a = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) g.world().Step(1.f / 60);
+    fps = n / (Ms(std::chrono::steady_clock::now() - a) / 1000);
+    g.ui().SetRenderer(nullptr);
   }
-  std::filesystem::remove_all(tmp);
-
-  std::printf("| figure | Mindloft | minimal SDL2+ttf | ratio |\n|---|---|---|---|\n");
-  std::printf("| start-up to first frame, headless (median of %d) | %.0f ms | %.0f ms | %.1f |\n", runs,
-              Median(ours) * 1000, Median(theirs) * 1000, Median(ours) / Median(theirs));
-  std::printf("| peak resident memory | %.1f MB | %.1f MB | %.1f |\n", ourKb / 1024.0, theirKb / 1024.0,
-              static_cast<double>(ourKb) / theirKb);
-  std::printf("| headless lobby, rendered frames per second | %.0f | | |\n", lobbyFps);
-  std::printf("| headless ball-sort level 14, rendered frames per second | %.0f | | |\n", levelFps);
+  fs::remove_all(tmp);
+  std::printf("| frame figure | value |\n|---|---|\n");
+  std::printf("| busiest frame, lobby to ball sort, first entry (540 x 960) | %.1f ms |\n", switchMs);
+  std::printf("| busiest frame, lobby to ball sort, second entry | %.1f ms |\n", againMs);
+  std::printf("| busiest frame, win panel opened for the first time | %.1f ms |\n", winMs);
+  std::printf("| ball-sort level 14, lobby panel closed, frames per second (1080 x 1920) | %.0f |\n", fps);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "phases") {
+    const std::string game = (fs::path(argv[0]).parent_path() / "../app/mindloft").string();
+    return Phases(game, argc > 2 ? std::max(1, std::atoi(argv[2])) : 7);
+  }
+  if (mode == "frames") return Frames();
+  std::fprintf(stderr, "usage: process_figures phases [RUNS] | frames\n");
+  return 2;
 }

@@ -52,7 +52,78 @@ SDL_Surface* DecodeQoi(const std::string& path) {
   return s;
 }
 
+// The same rounding as Texture::Premultiplied, so both paths give identical texels.
+inline uint32_t Mul(uint32_t c, uint32_t a) {
+  const uint32_t t = c * a + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
 }  // namespace
+
+bool DecodeQoiPremultiplied(const std::string& path, int w, int h, std::vector<uint32_t>& out) {
+  std::vector<unsigned char> bytes;
+  if (!ReadAll(path, bytes) || bytes.size() < 14 + 8 || std::memcmp(bytes.data(), "qoif", 4) != 0) return false;
+  if (static_cast<int>(Be32(&bytes[4])) != w || static_cast<int>(Be32(&bytes[8])) != h || w <= 0 || h <= 0) return false;
+  const size_t stride = static_cast<size_t>(w) + 2;
+  std::vector<uint32_t> px(stride * (static_cast<size_t>(h) + 2));
+  // The decoder of the QOI format, one straight RGBA pixel at a time.
+  struct Rgba {
+    uint8_t r, g, b, a;
+  };
+  Rgba index[64] = {};
+  Rgba c{0, 0, 0, 255};
+  int run = 0;
+  size_t p = 14;
+  const size_t end = bytes.size() - 8;  // the closing padding
+  const unsigned char* b = bytes.data();
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = &px[(static_cast<size_t>(y) + 1) * stride + 1];
+    for (int x = 0; x < w; ++x) {
+      if (run > 0) {
+        --run;
+      } else if (p < end) {
+        const unsigned b1 = b[p++];
+        if (b1 == 0xFE) {
+          if (p + 3 > end) return false;
+          c.r = b[p], c.g = b[p + 1], c.b = b[p + 2];
+          p += 3;
+        } else if (b1 == 0xFF) {
+          if (p + 4 > end) return false;
+          c.r = b[p], c.g = b[p + 1], c.b = b[p + 2], c.a = b[p + 3];
+          p += 4;
+        } else if ((b1 & 0xC0) == 0x00) {
+          c = index[b1];
+        } else if ((b1 & 0xC0) == 0x40) {
+          c.r = static_cast<uint8_t>(c.r + ((b1 >> 4) & 3) - 2);
+          c.g = static_cast<uint8_t>(c.g + ((b1 >> 2) & 3) - 2);
+          c.b = static_cast<uint8_t>(c.b + (b1 & 3) - 2);
+        } else if ((b1 & 0xC0) == 0x80) {
+          if (p >= end) return false;
+          const unsigned b2 = b[p++];
+          const int vg = static_cast<int>(b1 & 0x3F) - 32;
+          c.r = static_cast<uint8_t>(c.r + vg - 8 + ((b2 >> 4) & 0x0F));
+          c.g = static_cast<uint8_t>(c.g + vg);
+          c.b = static_cast<uint8_t>(c.b + vg - 8 + (b2 & 0x0F));
+        } else {
+          run = static_cast<int>(b1 & 0x3F);
+        }
+        index[(c.r * 3 + c.g * 5 + c.b * 7 + c.a * 11) % 64] = c;
+      } else {
+        return false;  // the file ends before its last pixel
+      }
+      const uint32_t a = c.a;
+      row[x] = a == 255 ? 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b
+               : a == 0 ? 0u
+                        : a << 24 | Mul(c.r, a) << 16 | Mul(c.g, a) << 8 | Mul(c.b, a);
+    }
+    row[-1] = row[0];
+    row[w] = row[w - 1];
+  }
+  std::memcpy(&px[0], &px[stride], stride * 4);
+  std::memcpy(&px[stride * (static_cast<size_t>(h) + 1)], &px[stride * static_cast<size_t>(h)], stride * 4);
+  out.swap(px);
+  return true;
+}
 
 std::optional<PictureHeader> ReadPictureHeader(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rb");

@@ -187,8 +187,34 @@ SoftSurface Renderer::CurrentSoft() {
   return {screen_.data(), width_, height_, width_};
 }
 
+void Renderer::BeginProbe() {
+  probing_ = true;
+  probeHash_ = 1469598103934665603ull;
+  const int size[2] = {outputWidth(), outputHeight()};
+  Mix(size, sizeof size);
+}
+
+uint64_t Renderer::EndProbe() {
+  probing_ = false;
+  return probeHash_;
+}
+
+// FNV-1a: simple, and the frames it tells apart are a few kilobytes of calls.
+void Renderer::Mix(const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  uint64_t h = probeHash_;
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  probeHash_ = h;
+}
+
 void Renderer::Clear(Color color) {
   UpdateScreenView();  // the window may have been resized since the last frame
+  if (probing_) {
+    const char tag = 'C';
+    Mix(&tag, 1);
+    Mix(&color, sizeof color);
+    return;
+  }
   if (headless()) {
     FillSoft(CurrentSoft(), ToArgb(color));
     return;
@@ -212,6 +238,25 @@ void Renderer::DrawQuad(const Texture* texture, const UVRect& uv, const Vec2 cor
 void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                             int indexCount) {
   if (vertexCount <= 0) return;
+  if (probing_) {
+    const char tag = 'G';
+    Mix(&tag, 1);
+    const uint64_t id = texture ? texture->id() : 0;
+    Mix(&id, sizeof id);
+    if (texture) {
+      const int f = static_cast<int>(texture->filter());
+      Mix(&f, sizeof f);
+    }
+    Mix(&view_, sizeof view_);
+    for (int i = 0; i < vertexCount; ++i) {
+      Mix(&vertices[i].position, sizeof(Vec2));
+      Mix(&vertices[i].color, sizeof(Color));
+      Mix(&vertices[i].uv, sizeof(Vec2));
+    }
+    Mix(&indexCount, sizeof indexCount);
+    if (indices && indexCount > 0) Mix(indices, sizeof(int) * static_cast<size_t>(indexCount));
+    return;
+  }
   if (headless()) {
     static thread_local std::vector<SoftVertex> soft;
     soft.resize(static_cast<size_t>(vertexCount));
@@ -253,11 +298,20 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
 }
 
 void Renderer::SetClip(const ScreenRect& rect) {
+  if (probing_) {
+    const char tag = 'S';
+    Mix(&tag, 1);
+    Mix(&rect, sizeof rect);
+  }
   clip_ = rect;
   ApplyClip();
 }
 
 void Renderer::ClearClip() {
+  if (probing_) {
+    const char tag = 'c';
+    Mix(&tag, 1);
+  }
   clip_.reset();
   ApplyClip();
 }
@@ -383,7 +437,15 @@ void Renderer::PushTarget(RenderTarget& target, const ScreenRect& view) {
     return;
   }
   stack_.push_back({&target, view_, clip_});
-  if (!headless()) SDL_SetRenderTarget(context_->sdl, target.sdlTexture());
+  if (probing_) {
+    const char tag = 'T';
+    Mix(&tag, 1);
+    const void* t = &target;
+    Mix(&t, sizeof t);
+    Mix(&view, sizeof view);
+  } else if (!headless()) {
+    SDL_SetRenderTarget(context_->sdl, target.sdlTexture());
+  }
   const float sx = view.w != 0 ? static_cast<float>(target.width()) / view.w : 1.f;
   const float sy = view.h != 0 ? static_cast<float>(target.height()) / view.h : 1.f;
   view_ = Affine2D{sx, 0, 0, sy, -view.x * sx, -view.y * sy};
@@ -396,7 +458,12 @@ void Renderer::PopTarget() {
   const Frame f = stack_.back();
   stack_.pop_back();
   // The target below is either the screen (null) or the previous pushed target.
-  if (!headless()) SDL_SetRenderTarget(context_->sdl, stack_.empty() ? nullptr : stack_.back().target->sdlTexture());
+  if (probing_) {
+    const char tag = 't';
+    Mix(&tag, 1);
+  } else if (!headless()) {
+    SDL_SetRenderTarget(context_->sdl, stack_.empty() ? nullptr : stack_.back().target->sdlTexture());
+  }
   view_ = f.view;
   clip_ = f.clip;
   ApplyClip();

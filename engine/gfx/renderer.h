@@ -84,6 +84,13 @@ class Renderer {
 
   void Present();
 
+  // Probing: while on, drawing changes no pixel; it only folds what it would draw (the calls, their
+  // pictures, colours, clips, targets, the output size) into a hash. Drawing the same frame twice gives
+  // the same hash, so a window can tell that a frame would come out as the last one did.
+  void BeginProbe();
+  uint64_t EndProbe();
+  bool probing() const { return probing_; }
+
   // The current target's pixels, w*h*4 bytes R G B A, rows top to bottom. Read before Present().
   std::vector<uint8_t> ReadPixelsRGBA();
   bool SaveScreenshotPNG(const std::string& path);
@@ -121,6 +128,9 @@ class Renderer {
   Affine2D view_;
   std::optional<ScreenRect> clip_;
   std::vector<Frame> stack_;  // saved states of the targets below the current one
+  bool probing_ = false;
+  uint64_t probeHash_ = 0;
+  void Mix(const void* data, size_t size);
 };
 
 }  // namespace engine::gfx

@@ -60,6 +60,11 @@ Texture::Texture(SDL_Surface* argb) : surface_(argb), width_(argb->w), height_(a
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
 }
 
+uint64_t Texture::NextId() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
 Texture::Texture(std::string file, int w, int h) : file_(std::move(file)), width_(w), height_(h) {}
 
 SDL_Surface* Texture::Surface() const {
@@ -125,6 +130,10 @@ void Texture::SetFilter(TextureFilter filter) {
 
 const uint32_t* Texture::Premultiplied() const {
   if (!premultiplied_.empty()) return premultiplied_.data();
+  // A QOI file not yet decoded goes straight to these texels.
+  if (!surface_ && !file_.empty() && uploads_.empty() && file_.size() > 4 &&
+      file_.compare(file_.size() - 4, 4, ".qoi") == 0 && DecodeQoiPremultiplied(file_, width_, height_, premultiplied_))
+    return premultiplied_.data();
   const bool dropAfter = !surface_ && !file_.empty() && uploads_.empty();
   const SDL_Surface* surface = Surface();
   const int stride = width_ + 2;

@@ -35,6 +35,8 @@ class Texture {
   Texture& operator=(const Texture&) = delete;
 
   int width() const { return width_; }
+  // Unique over the process: tells pictures apart where an address could be reused.
+  uint64_t id() const { return id_; }
   int height() const { return height_; }
   // Alpha of texel (x, y), row 0 at the top, 0..1; 0 outside the picture.
   float AlphaAt(int x, int y) const;
@@ -66,6 +68,8 @@ class Texture {
   std::string file_;  // where the pixels come from when they are not in memory
   mutable SDL_Surface* surface_ = nullptr;  // ARGB8888, the renderer's native layout
   int width_, height_;
+  uint64_t id_ = NextId();
+  static uint64_t NextId();
   TextureFilter filter_ = TextureFilter::Linear;
   mutable std::vector<Upload> uploads_;
   mutable std::vector<uint32_t> premultiplied_;

@@ -61,7 +61,7 @@ UISystem::UISystem(World& world) : world_(world) {
   inputHook_ = world.AddPhaseHook(World::Phase::Input, [this] { ProcessInput(); });
   renderHook_ = world.AddPhaseHook(World::Phase::Render, [this] {
     LayoutNow();
-    if (renderer_) Render();
+    RenderFrame();
   });
 }
 
@@ -154,6 +154,34 @@ void UISystem::Collect(std::vector<Item>& out) {
   }
 }
 
+void UISystem::RenderFrame() {
+  drawn_ = false;
+  if (!renderer_) return;
+  const bool cameras = WorldRenderer::HasCurrent() && !WorldRenderer::Current().Cameras().empty();
+  // A scene that keeps moving is probed only two frames in eight, so probing costs it little, and
+  // it still falls idle within eight frames of coming to rest.
+  ++frame_;
+  const bool probe = skipUnchanged_ && !cameras && (changedRun_ < kProbeEveryFrame || frame_ % 8 < 2);
+  if (probe) {
+    renderer_->BeginProbe();
+    Render();
+    const uint64_t hash = renderer_->EndProbe();
+    const bool same = haveProbe_ && !invalid_ && hash == lastProbe_;
+    lastProbe_ = hash;
+    haveProbe_ = true;
+    if (same) {
+      changedRun_ = 0;
+      return;
+    }
+    ++changedRun_;
+  } else {
+    haveProbe_ = false;  // frames drawn unprobed: the last hash no longer says what is shown
+  }
+  invalid_ = false;
+  Render();
+  drawn_ = true;
+}
+
 void UISystem::Render() {
   gfx::Renderer& r = *renderer_;
   r.Clear(clearColor);
@@ -180,7 +208,7 @@ void UISystem::Render() {
   for (auto& it : items_)
     if (it.graphic->drawOnTop()) draw(it);
   r.ClearClip();
-  StartupPhases::Mark("first render");
+  if (!r.probing()) StartupPhases::Mark("first render");
 }
 
 std::vector<RaycastResult> UISystem::RaycastAll(Vec2 p) {

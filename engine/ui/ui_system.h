@@ -56,6 +56,13 @@ class UISystem {
   void LayoutNow();
   void Render();
 
+  // A window that skips frames that would come out as the last one did: each frame is first probed
+  // (see Renderer::BeginProbe) and drawn only when it differs, after Invalidate (a window event), or
+  // while a world camera draws. frameDrawn() says whether this frame was drawn (and needs presenting).
+  void SetSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
+  void Invalidate() { invalid_ = true; }
+  bool frameDrawn() const { return drawn_; }
+
   // Drag starts once the pointer has moved this far (reference pixels).
   float dragThreshold = 10;
 
@@ -89,6 +96,15 @@ class UISystem {
   int inputHook_ = 0, renderHook_ = 0;
   UISystem* previous_ = nullptr;
   std::vector<Item> items_;  // reused between frames
+  bool skipUnchanged_ = false;
+  bool invalid_ = true;
+  bool drawn_ = false;
+  uint64_t lastProbe_ = 0;
+  bool haveProbe_ = false;
+  int changedRun_ = 0;  // frames in a row that were probed and had changed
+  uint64_t frame_ = 0;
+  static constexpr int kProbeEveryFrame = 30;
+  void RenderFrame();
 };
 
 }  // namespace engine

@@ -485,6 +485,11 @@ TEST(Texture, HeadlessDrawingKeepsOneCopyAndStillAnswersAlpha) {
   EXPECT_NEAR(t->AlphaAt(2, 0), 128 / 255.f, 1e-6);
   EXPECT_NEAR(t->AlphaAt(1, 1), 51 / 255.f, 1e-6);
   EXPECT_EQ(t->RGBA(), px);  // decoded again from the file when asked for
+  // The QOI twin goes straight to texels; they match the PNG's, border included.
+  auto fromPng = Texture::LoadPNG(png), fromQoi = Texture::LoadPNG(qoi);
+  const uint32_t* a = fromPng->Premultiplied();
+  const uint32_t* b = fromQoi->Premultiplied();
+  EXPECT_EQ(std::vector<uint32_t>(a, a + 5 * 4), std::vector<uint32_t>(b, b + 5 * 4));
 }
 
 TEST(Texture, BrokenFilesAreRefusedOrShowTransparent) {
@@ -506,6 +511,9 @@ TEST(Texture, BrokenFilesAreRefusedOrShowTransparent) {
     EXPECT_EQ(t->RGBA(), std::vector<uint8_t>(3 * 2 * 4, 0)) << path;
     EXPECT_EQ(t->AlphaAt(0, 0), 0);
     EXPECT_EQ(log.Texts(LogLevel::Error).size(), before + 1) << path;
+    auto drawn = Texture::LoadPNG(path);
+    const uint32_t* texels = drawn->Premultiplied();
+    EXPECT_EQ(std::vector<uint32_t>(texels, texels + 5 * 4), std::vector<uint32_t>(5 * 4, 0)) << path;
   }
   Log::SetEcho(true);
 }

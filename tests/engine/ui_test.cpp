@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/game_object.h"
+#include "engine/gfx/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
@@ -185,3 +186,50 @@ TEST_F(UITest, GridAndHorizontalLayouts) {
   EXPECT_FLOAT_EQ(a->transform().localPosition().x, -90 + 50);  // row of 180 centred
   EXPECT_FLOAT_EQ(b->transform().localPosition().x, -90 + 120 + 30);
 }
+
+namespace {
+
+// A window that skips unchanged frames draws only what changed, at once; a scene that keeps
+// moving is drawn every frame.
+TEST_F(UITest, UnchangedFramesAreNotDrawnUntilSomethingChanges) {
+  auto r = gfx::Renderer::CreateHeadless(108, 192);
+  ui.SetRenderer(r.get());
+  ui.SetSkipUnchangedFrames(true);
+  auto* box = Box("box", canvas, {0, 0}, {200, 200});
+  auto drawnOver = [&](int frames) {
+    int drawn = 0;
+    for (int i = 0; i < frames; ++i) {
+      world.Step(0.016f);
+      drawn += ui.frameDrawn();
+    }
+    return drawn;
+  };
+  EXPECT_EQ(drawnOver(1), 1);  // the first frame
+  EXPECT_EQ(drawnOver(5), 0);
+  box->GetComponent<Image>()->SetColor({1, 0, 0, 1});
+  EXPECT_EQ(drawnOver(1), 1);
+  EXPECT_EQ(r->ReadPixelsRGBA()[(96 * 108 + 54) * 4 + 1], 0) << "the new colour is on the screen";
+  EXPECT_EQ(drawnOver(3), 0);
+  box->transform().SetAnchoredPosition({1, 0});
+  EXPECT_EQ(drawnOver(1), 1);
+  ui.Invalidate();  // a window event: shown again, resized
+  EXPECT_EQ(drawnOver(2), 1);
+  // Moving every frame: drawn every frame, for longer than the probing stays on every frame.
+  int drawn = 0;
+  for (int i = 0; i < 100; ++i) {
+    box->transform().SetAnchoredPosition({static_cast<float>(i % 7), 0});
+    drawn += drawnOver(1);
+  }
+  EXPECT_EQ(drawn, 100);
+  // Coming to rest, it falls idle within eight frames.
+  drawnOver(8);
+  EXPECT_EQ(drawnOver(8), 0);
+  box->GetComponent<Image>()->SetColor({0, 0, 1, 1});
+  EXPECT_EQ(drawnOver(1), 1);
+  // Without the option every frame is drawn.
+  ui.SetSkipUnchangedFrames(false);
+  EXPECT_EQ(drawnOver(3), 3);
+  ui.SetRenderer(nullptr);
+}
+
+}  // namespace

@@ -185,6 +185,8 @@ void GameApp::PumpWindowEvents(bool& quit) {
           engine::SoundSystem::Device().SetSuspended(true);
         else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && engine::SoundSystem::HasDevice())
           engine::SoundSystem::Device().SetSuspended(false);
+        // Shown again, uncovered or resized: what was presented may be gone.
+        ui_->Invalidate();
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
@@ -208,10 +210,6 @@ void GameApp::PumpWindowEvents(bool& quit) {
         else ui_->QueuePointerMove(p);
         break;
       }
-      case SDL_WINDOWEVENT:
-        // Shown again, uncovered or resized: what was presented may be gone.
-        ui_->Invalidate();
-        break;
       default: break;
     }
   }

@@ -17,11 +17,15 @@ Assets& Assets::Instance() {
 void Assets::SetRoot(const std::string& root) {
   files_ = AssetFiles(root);
   sprites_.clear();
+  lastAsked_.clear();
   clips_.clear();
 }
 
 SpritePtr Assets::LoadSprite(const std::string& path) {
-  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  if (auto it = sprites_.find(path); it != sprites_.end()) {
+    lastAsked_[path] = generation_;
+    return it->second;
+  }
   if (!files_.Exists(path, AssetKind::Sprite)) return nullptr;
   std::shared_ptr<gfx::Texture> tex = gfx::Texture::LoadFile(files_.FilePath(path, AssetKind::Sprite));
   if (!tex) return nullptr;
@@ -31,6 +35,7 @@ SpritePtr Assets::LoadSprite(const std::string& path) {
   s->size = {static_cast<float>(tex->width()), static_cast<float>(tex->height())};
   if (auto b = files_.SpriteBorder(path)) s->border = {(*b)[0], (*b)[1], (*b)[2], (*b)[3]};
   sprites_[path] = s;
+  lastAsked_[path] = generation_;
   return s;
 }
 
@@ -62,8 +67,15 @@ std::optional<nlohmann::json> Assets::LoadJson(const std::string& path, AssetKin
 }
 
 void Assets::UnloadUnused() {
-  for (auto it = sprites_.begin(); it != sprites_.end();)
-    it = it->second.use_count() == 1 ? sprites_.erase(it) : std::next(it);
+  ++generation_;
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    if (it->second.use_count() == 1 && lastAsked_[it->first] + 1 < generation_) {
+      lastAsked_.erase(it->first);
+      it = sprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = clips_.begin(); it != clips_.end();)
     it = it->second.use_count() == 1 ? clips_.erase(it) : std::next(it);
 }

@@ -1,5 +1,6 @@
 // The asset store: loads pictures, sounds, texts and data files by resource path, once, and keeps them.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,11 +30,15 @@ class Assets {
   std::optional<nlohmann::json> LoadJson(const std::string& path, AssetKind kind);
   bool Exists(const std::string& path, AssetKind kind) const { return files_.Exists(path, kind); }
 
+  // Drops what nothing holds and nothing asked for since the switch before this one: a level left for
+  // the lobby keeps its pictures, so entering it again decodes nothing.
   void UnloadUnused();
 
  private:
   AssetFiles files_;
   std::map<std::string, SpritePtr> sprites_;
+  std::map<std::string, uint64_t> lastAsked_;  // the unload generation a picture was last asked for in
+  uint64_t generation_ = 0;
   std::map<std::string, std::shared_ptr<audio::AudioClip>> clips_;
 };
 

@@ -37,9 +37,10 @@ trap cleanup EXIT
 
 echo "| benchmark | median | |"
 echo "|---|---|---|"
-for b in engine_bench render_bench world2d_bench ball_sort_bench picture_bench; do
+for b in ${SUITES:-engine_bench render_bench world2d_bench ball_sort_bench picture_bench}; do
   SDL_AUDIODRIVER=dummy ./$B/bench/$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_format=csv 2>/dev/null | awk -F, '/_median"?,/ { gsub(/"/, "", $1); printf "| %s | %.3f %s | |\n", $1, $4, $5 }'
+    --benchmark_format=csv 2>/dev/null | awk -F, '/_median"?,/ { gsub(/"/, "", $1); printf "| %s | %.3f %s | |\n", $1, $4, $5 }' ||
+    echo "| $b stopped early | | |"
 done
 echo
 ./$B/bench/process_figures phases 9

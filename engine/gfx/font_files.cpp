@@ -45,12 +45,18 @@ const RoleInfo& Info(FontRole role) {
   return fallback;
 }
 
-// The file fontconfig's best match for a family names, asked in-process.
+// The file fontconfig's best match for a family names, asked in-process. A configuration of our
+// own, destroyed after the question: the library's shared one is freed only by FcFini (which nothing
+// here may call while others in the process could use fontconfig), and loading one from
+// fontconfig's caches takes a few milliseconds.
 std::string FontconfigMatch(const char* family) {
-  FcConfig* config = FcConfigGetCurrent();  // loads the configuration on first use
+  FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return {};
   FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return {};
+  if (!pattern) {
+    FcConfigDestroy(config);
+    return {};
+  }
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
@@ -62,6 +68,7 @@ std::string FontconfigMatch(const char* family) {
     out = reinterpret_cast<const char*>(file);
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
   return out;
 }
 

@@ -429,9 +429,6 @@ TEST_F(ConfigMgrTest, AnAnswerFarLargerThanATableIsCutOffAndNamed) {
 }
 
 TEST_F(ConfigMgrTest, SevenTablesAsLargeAsAllowedAreFetchedReadAndProvenWithinTheStartUpBound) {
-#ifndef NDEBUG
-  GTEST_SKIP() << "the bound is a figure of the optimised build; an unoptimised one with sanitizers is ~10x slower";
-#endif
   TestHttpServer server;
   for (const auto& n : Names()) {
     json t = Marked(n, "remote");
@@ -443,13 +440,19 @@ TEST_F(ConfigMgrTest, SevenTablesAsLargeAsAllowedAreFetchedReadAndProvenWithinTh
   const auto start = std::chrono::steady_clock::now();
   Mgr().OnInit();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, Core::CommonConfigMgr::kStartUpBound);
   for (const auto& n : Names()) EXPECT_TRUE(Mgr().IsCached(n)) << n;
   // Handing a table out reads nothing again: every level entry gets the same parsed table.
   const auto again = std::chrono::steady_clock::now();
   for (int i = 0; i < 100; ++i)
     for (const auto& n : Names()) EXPECT_EQ(&Mgr().GetConfig(n), &Mgr().GetConfig(n));
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count(), 0.1);
+  const double handing = std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count();
+#ifdef NDEBUG  // figures of the optimised build; an unoptimised one with sanitizers is ~10x slower
+  EXPECT_LT(seconds, Core::CommonConfigMgr::kStartUpBound);
+  EXPECT_LT(handing, 0.1);
+#else
+  (void)seconds;
+  (void)handing;
+#endif
 }
 
 TEST_F(ConfigMgrTest, EachCopyIsReadAndJudgedOncePerRun) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "core/ZefGL.h"
 #include "engine/log.h"
 #include "engine/sdk_bridge.h"
@@ -22,7 +24,7 @@ class BallSortScenario : public ::testing::Test {
  protected:
   BallSortScenario() {
     dir_ = std::filesystem::temp_directory_path() /
-           ("mindloft-scenario-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ("mindloft-scenario-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     opt_.headless = true;

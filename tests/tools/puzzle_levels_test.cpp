@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "games/jigsaw/TangramPieces.h"
 #include "tools/lib/puzzle_check.h"
 
@@ -31,7 +33,8 @@ class PuzzleLevelsTest : public ::testing::Test {
  protected:
   PuzzleLevelsTest() {
     dir_ = std::filesystem::temp_directory_path() /
-           ("mindloft-puzzle-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("mindloft-puzzle-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     const std::string config = std::string(MINDLOFT_SOURCE_DIR) + "/assets/GameConfig/";
     table_ = Read(config + "PuzzleGameConfig.json");

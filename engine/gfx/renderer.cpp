@@ -128,6 +128,7 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
 
 Renderer::~Renderer() {
   SDL_Renderer* sdl = context_ ? context_->sdl : nullptr;
+  if (frame_) SDL_DestroyTexture(frame_);
   context_.reset();  // textures and targets see the renderer as gone from here on
   if (sdl) SDL_DestroyRenderer(sdl);
   if (window_) SDL_DestroyWindow(window_);
@@ -160,7 +161,30 @@ void Renderer::UpdateScreenView() {
   if (!stack_.empty()) return;
   const ScreenRect vp = ReferenceViewport();
   const float s = vp.w / kReferenceWidth;
-  view_ = Affine2D{s, 0, 0, s, vp.x, vp.y};
+  // Into the window's frame picture the reference area starts at its corner.
+  if (frame_) view_ = Affine2D{s, 0, 0, s, 0, 0};
+  else view_ = Affine2D{s, 0, 0, s, vp.x, vp.y};
+}
+
+bool Renderer::EnsureFrame() {
+  if (headless() || !stack_.empty()) return frame_ != nullptr;
+  const ScreenRect vp = ReferenceViewport();
+  const int w = std::max(1, static_cast<int>(std::lround(vp.w))), h = std::max(1, static_cast<int>(std::lround(vp.h)));
+  if (frame_ && w == frameW_ && h == frameH_) return true;
+  SDL_Renderer* sdl = context_->sdl;
+  SDL_SetRenderTarget(sdl, nullptr);
+  if (frame_) SDL_DestroyTexture(frame_);
+  frame_ = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!frame_) {
+    // Without target pictures the frame goes straight to the window, bars in the clear colour.
+    Log::Warning(std::string("Renderer: no frame picture: ") + SDL_GetError());
+    frameW_ = frameH_ = 0;
+    return false;
+  }
+  frameW_ = w;
+  frameH_ = h;
+  SDL_SetRenderTarget(sdl, frame_);
+  return true;
 }
 
 Vec2 Renderer::WindowToReference(float x, float y) const {
@@ -220,6 +244,11 @@ void Renderer::Clear(Color color) {
     return;
   }
   SDL_Renderer* sdl = context_->sdl;
+  if (stack_.empty() && EnsureFrame()) {
+    SDL_SetRenderTarget(sdl, frame_);
+    UpdateScreenView();
+    ApplyClip();
+  }
   const SDL_Color c = ToSdl(color);
   SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
   SDL_RenderClear(sdl);
@@ -346,7 +375,40 @@ void Renderer::ApplyClip() {
 }
 
 void Renderer::Present() {
-  if (!headless()) SDL_RenderPresent(context_->sdl);
+  if (headless()) return;
+  SDL_Renderer* sdl = context_->sdl;
+  if (frame_ && stack_.empty()) {
+    SDL_SetRenderTarget(sdl, nullptr);
+    SDL_RenderSetClipRect(sdl, nullptr);
+    const ScreenRect vp = ReferenceViewport();
+    const int ow = outputWidth(), oh = outputHeight();
+    const SDL_Rect dst{static_cast<int>(std::lround(vp.x)), static_cast<int>(std::lround(vp.y)), frameW_, frameH_};
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    // The bars repeat the frame's outermost column or row, so a background runs on to the edge.
+    if (dst.x > 0) {
+      const SDL_Rect src{0, 0, 1, frameH_}, bar{0, dst.y, dst.x, frameH_};
+      SDL_RenderCopy(sdl, frame_, &src, &bar);
+    }
+    if (dst.x + dst.w < ow) {
+      const SDL_Rect src{frameW_ - 1, 0, 1, frameH_}, bar{dst.x + dst.w, dst.y, ow - dst.x - dst.w, frameH_};
+      SDL_RenderCopy(sdl, frame_, &src, &bar);
+    }
+    if (dst.y > 0) {
+      const SDL_Rect src{0, 0, frameW_, 1}, bar{0, 0, ow, dst.y};
+      SDL_RenderCopy(sdl, frame_, &src, &bar);
+    }
+    if (dst.y + dst.h < oh) {
+      const SDL_Rect src{0, frameH_ - 1, frameW_, 1}, bar{0, dst.y + dst.h, ow, oh - dst.y - dst.h};
+      SDL_RenderCopy(sdl, frame_, &src, &bar);
+    }
+    SDL_RenderCopy(sdl, frame_, nullptr, &dst);
+    SDL_RenderPresent(sdl);
+    SDL_SetRenderTarget(sdl, frame_);
+    ApplyClip();
+    return;
+  }
+  SDL_RenderPresent(sdl);
 }
 
 void Renderer::ReadCurrentARGB(uint32_t* argb, int w, int h) {
@@ -363,7 +425,8 @@ void Renderer::ReadCurrentARGB(uint32_t* argb, int w, int h) {
 
 std::vector<uint8_t> Renderer::ReadPixelsRGBA() {
   if (!stack_.empty()) return stack_.back().target->ReadRGBA();
-  const int w = outputWidth(), h = outputHeight();
+  // A window's picture is its frame, without the bars.
+  const int w = frame_ ? frameW_ : outputWidth(), h = frame_ ? frameH_ : outputHeight();
   std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
   ReadCurrentARGB(argb.data(), w, h);
   std::vector<uint8_t> out(argb.size() * 4);
@@ -372,8 +435,8 @@ std::vector<uint8_t> Renderer::ReadPixelsRGBA() {
 }
 
 bool Renderer::SaveScreenshotPNG(const std::string& path) {
-  const int w = stack_.empty() ? outputWidth() : stack_.back().target->width();
-  const int h = stack_.empty() ? outputHeight() : stack_.back().target->height();
+  const int w = !stack_.empty() ? stack_.back().target->width() : frame_ ? frameW_ : outputWidth();
+  const int h = !stack_.empty() ? stack_.back().target->height() : frame_ ? frameH_ : outputHeight();
   bool ok;
   if (headless()) {
     // The rows go to the encoder straight from the frame, without a copy.
@@ -404,8 +467,8 @@ int CloseStringRW(SDL_RWops* rw) {
 }  // namespace
 
 std::string Renderer::EncodeScreenshotPNG() {
-  const int w = stack_.empty() ? outputWidth() : stack_.back().target->width();
-  const int h = stack_.empty() ? outputHeight() : stack_.back().target->height();
+  const int w = !stack_.empty() ? stack_.back().target->width() : frame_ ? frameW_ : outputWidth();
+  const int h = !stack_.empty() ? stack_.back().target->height() : frame_ ? frameH_ : outputHeight();
   std::vector<uint8_t> rgba = ReadPixelsRGBA();
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
   std::string png;
@@ -457,12 +520,12 @@ void Renderer::PopTarget() {
   if (stack_.empty()) return;
   const Frame f = stack_.back();
   stack_.pop_back();
-  // The target below is either the screen (null) or the previous pushed target.
+  // The target below is either the screen (the window's frame picture) or the previous pushed target.
   if (probing_) {
     const char tag = 't';
     Mix(&tag, 1);
   } else if (!headless()) {
-    SDL_SetRenderTarget(context_->sdl, stack_.empty() ? nullptr : stack_.back().target->sdlTexture());
+    SDL_SetRenderTarget(context_->sdl, stack_.empty() ? frame_ : stack_.back().target->sdlTexture());
   }
   view_ = f.view;
   clip_ = f.clip;

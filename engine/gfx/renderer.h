@@ -13,6 +13,7 @@
 #include "engine/math.h"
 
 struct SDL_Window;
+struct SDL_Texture;
 
 namespace engine::gfx {
 
@@ -131,6 +132,12 @@ class Renderer {
   bool probing_ = false;
   uint64_t probeHash_ = 0;
   void Mix(const void* data, size_t size);
+  // A window draws its frame into this picture of the letterboxed area; Present lays it on the
+  // window and fills the bars beside it from the frame's own edges, so backgrounds (and the dim of
+  // a panel) reach the window's edges.
+  SDL_Texture* frame_ = nullptr;
+  int frameW_ = 0, frameH_ = 0;
+  bool EnsureFrame();
 };
 
 }  // namespace engine::gfx

@@ -173,6 +173,7 @@ void ShiGuan::ImportBall(Ball* ball) {
             if (std::exchange(tube->guidedFall_, false)) SetLocalMask(false);
             tube->IsUniformMonitor();
             tube->isBallImporting = false;
+            if (auto* v = tube->shiGuanView.get()) v->StuckMonitor();
           }
         });
   });

@@ -61,6 +61,24 @@ void ShiGuanView::LayoutRows() {
   if (auto* s = topShelf.get()) s->SetActive(!allShiGuan.empty());
 }
 
+TubeRules::BoardState ShiGuanView::Board() const {
+  TubeRules::BoardState board;
+  for (auto& t : allShiGuan)
+    if (ShiGuan* tube = t.get()) {
+      board.tubes.push_back(tube->Colors());
+      board.closed.push_back(tube->IsColorUniform());
+    }
+  return board;
+}
+
+void ShiGuanView::StuckMonitor() {
+  if (curVagromBall || isLifting || victoryRaised_) return;
+  for (auto& t : allShiGuan)
+    if (t && t->isBallImporting) return;
+  if (!TubeRules::IsStuck(Board())) return;
+  Core::Lobby::ShowTip(allShiGuan.size() < Model::kMaxShiGuanCount ? kStuckTipWithProp : kStuckTip);
+}
+
 void ShiGuanView::Update() { FollowLiftedBall(false); }
 
 void ShiGuanView::FollowLiftedBall(bool layoutNow) {

@@ -7,6 +7,7 @@
 #include "engine/component.h"
 #include "engine/object.h"
 #include "games/ball_sort/Model/LevelParamData.h"
+#include "games/ball_sort/TubeRules.h"
 
 namespace engine {
 class GameObject;
@@ -43,6 +44,11 @@ class ShiGuanView : public engine::Component {
   // Lays the rows out now and puts a held ball back over its own tube's gate: the rows move when a
   // tube is added, and the ball (held above the rows) must move with its tube.
   void FollowLiftedBall(bool layoutNow = true);
+  // Run when a ball has landed: a settled board with no move left tells the player how out.
+  void StuckMonitor();
+  TubeRules::BoardState Board() const;
+  static constexpr const char* kStuckTip = "没有可以走的步了，点重新开始再来一次";
+  static constexpr const char* kStuckTipWithProp = "没有可以走的步了，点重新开始，或点灯泡加一根空试管";
 
  protected:
   void OnDestroy() override;

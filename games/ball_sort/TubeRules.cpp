@@ -92,4 +92,15 @@ bool FitsGuide(const BoardState& board, BoardState* after) {
   return true;
 }
 
+bool IsStuck(const BoardState& board) {
+  if (IsVictory(board)) return false;
+  const int n = static_cast<int>(board.tubes.size());
+  for (int from = 0; from < n; ++from)
+    for (int to = 0; to < n; ++to) {
+      BoardState next = board;
+      if (ApplyMove(next, from, to) && !(next == board)) return false;
+    }
+  return true;
+}
+
 }  // namespace ShiGuanGame::Scripts::TubeRules

@@ -66,4 +66,8 @@ bool FitsGuide(const BoardState& board, BoardState* after = nullptr);
 // `capped`, when given, tells whether the landing capped the receiving tube.
 bool ApplyMove(BoardState& board, int from, int to, bool* capped = nullptr);
 
+// A board the player can no longer change: it holds balls, is not won, and no move changes it (the
+// only legal moves are put-backs that cap nothing). Only a restart or a new tube helps.
+bool IsStuck(const BoardState& board);
+
 }  // namespace ShiGuanGame::Scripts::TubeRules

@@ -408,3 +408,25 @@ TEST(BallSortTableProof, TablesThatPassTheirCheckButCannotBePlayedAreRefused) {
 }
 
 }  // namespace
+
+TEST(BallSortRules, StuckBoards) {
+  using ShiGuanGame::Scripts::TubeRules::BoardState;
+  using ShiGuanGame::Scripts::TubeRules::IsStuck;
+  struct Case {
+    const char* name;
+    BoardState board;
+    bool stuck;
+  } cases[] = {
+      {"full tubes, tops all differ", {{{0, 1, 0, 1}, {1, 0, 1, 0}}, {false, false}}, true},
+      {"a free seat under a matching top", {{{0, 1, 0, 1}, {1, 0, 1}}, {false, false}}, false},
+      {"an empty tube", {{{0, 1, 0, 1}, {}}, {false, false}}, false},
+      {"only a put-back that caps", {{{2, 2, 2, 2}, {0, 1, 0, 1}}, {false, false}}, false},
+      {"capped tubes and full tubes that differ", {{{2, 2, 2, 2}, {0, 1, 0, 1}, {1, 0, 1, 0}}, {true, false, false}}, true},
+      {"won", {{{2, 2, 2, 2}, {}}, {true, false}}, false},
+      {"no tubes", {{}, {}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsStuck(c.board), c.stuck);
+  }
+}

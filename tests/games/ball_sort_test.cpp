@@ -357,3 +357,48 @@ TEST_F(BallSortTest, OneRowBoardsSitInTheMiddleAndASecondRowMovesThemUp) {
   ZefGL::Sys().Notify(Core::EGameLife::OnUseProp, Payload::Of(reply));
   EXPECT_FLOAT_EQ(View()->topContent->transform().position().y, six);
 }
+
+namespace {
+struct TipRecorder : Core::LobbyPort {
+  std::vector<std::string> tips;
+  void OpenBar() override {}
+  void CloseBar() override {}
+  void SetBarInteractable(bool) override {}
+  void ShowBarForLevel(const std::string&, int) override {}
+  void ShowResult(Core::GameResult) override {}
+  void ShowTip(const std::string& text) override { tips.push_back(text); }
+  void OpenHall() override {}
+};
+}  // namespace
+
+TEST_F(BallSortTest, ABoardWithNoMoveLeftSaysHowOutOnceTheBallHasLanded) {
+  TipRecorder bar;
+  Core::Lobby::Install(&bar);
+  Start({{0, 1, 0, 1}, {1, 0, 1}});
+  TapTube(0);
+  fw.world.Advance(0.2);
+  TapTube(1);
+  fw.world.Advance(0.3);  // still falling
+  EXPECT_TRUE(bar.tips.empty());
+  fw.world.Advance(0.5);
+  EXPECT_EQ(bar.tips, (std::vector<std::string>{ShiGuanView::kStuckTipWithProp}));
+  // A put-back changes nothing and says it again; a board that can move says nothing.
+  Move(0, 0);
+  EXPECT_EQ(bar.tips.size(), 2u);
+  Core::UsePropReply reply = [](bool) {};
+  ZefGL::Sys().Notify(Core::EGameLife::OnUseProp, Payload::Of(reply));
+  Move(0, 2);
+  EXPECT_EQ(bar.tips.size(), 2u);
+  Core::Lobby::Uninstall(&bar);
+}
+
+TEST_F(BallSortTest, ATenTubeBoardWithNoMoveLeftOffersOnlyTheRestart) {
+  TipRecorder bar;
+  Core::Lobby::Install(&bar);
+  std::vector<std::vector<int>> tubes{{0, 1, 0, 1}, {1, 0, 1}};
+  for (int i = 2; i < 10; ++i) tubes.push_back({i + 1, i + 2, i + 1, i + 2});
+  Start(tubes);
+  Move(0, 1);
+  EXPECT_EQ(bar.tips, (std::vector<std::string>{ShiGuanView::kStuckTip}));
+  Core::Lobby::Uninstall(&bar);
+}

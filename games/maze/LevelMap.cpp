@@ -86,7 +86,22 @@ const std::vector<std::string>& RequiredObjects() {
 
 std::string LevelTemplatePath(int level) { return "Prefabs/BattleArea_Labyrinth_Level" + std::to_string(level); }
 
+namespace {
+LevelMap ReadLevelMapFields(const nlohmann::json& tiled, const std::string& levelName);
+}  // namespace
+
+// A member of the wrong JSON type anywhere in the file is refused like any other bad map, never
+// left to escape as a library error.
 LevelMap ReadLevelMap(const nlohmann::json& tiled, const std::string& levelName) {
+  try {
+    return ReadLevelMapFields(tiled, levelName);
+  } catch (const nlohmann::json::exception& e) {
+    Fail(levelName, std::string("malformed map: ") + e.what());
+  }
+}
+
+namespace {
+LevelMap ReadLevelMapFields(const nlohmann::json& tiled, const std::string& levelName) {
   if (!tiled.is_object() || tiled.value("type", "") != "map") Fail(levelName, "not a Tiled map (no \"type\": \"map\")");
   if (tiled.value("orientation", "orthogonal") != "orthogonal") Fail(levelName, "the map is not orthogonal");
   if (tiled.value("infinite", false)) Fail(levelName, "an infinite map has no fixed size; save it as a fixed map");
@@ -165,6 +180,7 @@ LevelMap ReadLevelMap(const nlohmann::json& tiled, const std::string& levelName)
     if (!map.Object(name)) Fail(levelName, "the template places no \"" + name + "\"");
   return map;
 }
+}  // namespace
 
 LevelMap LoadPlayableMap(const nlohmann::json& tiled, const std::string& levelName) {
   LevelMap map = ReadLevelMap(tiled, levelName);

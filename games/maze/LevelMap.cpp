@@ -1,7 +1,9 @@
 // Reading and writing the Tiled form of the maze templates.
 #include "games/maze/LevelMap.h"
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -93,6 +95,14 @@ LevelMap ReadLevelMapFields(const nlohmann::json& tiled, const std::string& leve
 // A member of the wrong JSON type anywhere in the file is refused like any other bad map, never
 // left to escape as a library error.
 LevelMap ReadLevelMap(const nlohmann::json& tiled, const std::string& levelName) {
+  // Fractional numbers are read as whole ones in places; one beyond any map's scale would make
+  // that conversion undefined, so such a file is refused first.
+  std::function<void(const nlohmann::json&)> checkNumbers = [&](const nlohmann::json& j) {
+    if (j.is_number_float() && !(std::abs(j.get<double>()) < 1e9)) Fail(levelName, "a number is out of range");
+    if (j.is_structured())
+      for (const auto& child : j) checkNumbers(child);
+  };
+  checkNumbers(tiled);
   try {
     return ReadLevelMapFields(tiled, levelName);
   } catch (const nlohmann::json::exception& e) {
@@ -114,9 +124,13 @@ LevelMap ReadLevelMapFields(const nlohmann::json& tiled, const std::string& leve
   if (!tiled.contains("tilesets") || !tiled["tilesets"].is_array()) Fail(levelName, "the map has no tileset");
   for (const auto& ts : tiled["tilesets"]) {
     if (ts.contains("source")) Fail(levelName, "tileset \"" + ts.value("source", "") + "\" is external; embed it in the map");
+    if (ts.contains("firstgid") && !ts["firstgid"].is_number_integer()) Fail(levelName, "a tileset's firstgid is not a whole number");
     const uint32_t first = ts.value("firstgid", 1u);
     if (ts.contains("tiles") && ts["tiles"].is_array())
-      for (const auto& t : ts["tiles"]) names[first + t.value("id", 0u)] = TileNameOf(t);
+      for (const auto& t : ts["tiles"]) {
+        if (!t.is_object() || (t.contains("id") && !t["id"].is_number_integer())) Fail(levelName, "a tile's id is not a whole number");
+        names[first + t.value("id", 0u)] = TileNameOf(t);
+      }
   }
 
   const nlohmann::json* tileLayer = nullptr;

@@ -76,15 +76,15 @@ void AddLoops(Rules::PaintedMap& m, int count) {
   }
 }
 
-LevelMap Candidate(const MazeSpec& spec, int* swipes) {
+LevelMap Candidate(const MazeRequest& request, int* swipes) {
   LevelMap map;
   Rules::PaintedMap& m = map.layer;
-  m.Resize(spec.width, spec.height);
+  m.Resize(request.width, request.height);
   std::fill(m.names.begin(), m.names.end(), kWall);
   Carve(m);
-  const int rooms = ((spec.width - 1) / 2) * ((spec.height - 1) / 2);
+  const int rooms = ((request.width - 1) / 2) * ((request.height - 1) / 2);
   // A few loops at higher difficulty: more junctions to choose at, while it still reads as a maze.
-  AddLoops(m, rooms * (spec.difficulty - 1) / 90);
+  AddLoops(m, rooms * (request.difficulty - 1) / 90);
   m.Name(1, 1) = Rules::kStartTile;
 
   // The end goes on the dead end farthest from the start in swipes (a dead end already stops a
@@ -106,7 +106,7 @@ LevelMap Candidate(const MazeSpec& spec, int* swipes) {
   *swipes = best;
 
   map.mapPos_LeftDown = {0, 0, 0};
-  map.mapPos_RightUp = {spec.width - 1, spec.height - 1, 0};
+  map.mapPos_RightUp = {request.width - 1, request.height - 1, 0};
   const auto fit = Rules::FitCamera(map.mapPos_LeftDown, map.mapPos_RightUp);
   auto route_grid = Rules::BuildGrid(m);
   Rules::AllMapGridSetNeighbor(*route_grid);
@@ -125,16 +125,16 @@ LevelMap Candidate(const MazeSpec& spec, int* swipes) {
 
 }  // namespace
 
-LevelMap GenerateMaze(const MazeSpec& spec) {
-  if (spec.width < 5 || spec.height < 5 || spec.width % 2 == 0 || spec.height % 2 == 0)
+LevelMap GenerateMaze(const MazeRequest& request) {
+  if (request.width < 5 || request.height < 5 || request.width % 2 == 0 || request.height % 2 == 0)
     throw std::invalid_argument("a maze is odd by odd cells, at least 5 x 5");
-  if (spec.difficulty < 1 || spec.difficulty > 10) throw std::invalid_argument("difficulty is 1 ... 10");
-  engine::Random::Seed(spec.seed);
+  if (request.difficulty < 1 || request.difficulty > 10) throw std::invalid_argument("difficulty is 1 ... 10");
+  engine::Random::Seed(request.seed);
   LevelMap best;
   int bestSwipes = -1;
-  for (int i = 0; i < 2 + 2 * spec.difficulty; ++i) {
+  for (int i = 0; i < 2 + 2 * request.difficulty; ++i) {
     int swipes = 0;
-    LevelMap m = Candidate(spec, &swipes);
+    LevelMap m = Candidate(request, &swipes);
     if (swipes > bestSwipes) {
       bestSwipes = swipes;
       best = std::move(m);

@@ -9,7 +9,7 @@
 
 namespace Tools {
 
-struct MazeSpec {
+struct MazeRequest {
   int width = 9, height = 11;  // odd, at least 5
   int difficulty = 1;          // 1 ... 10: more loops and longer ways with more
   uint64_t seed = 1;
@@ -19,7 +19,7 @@ struct MazeSpec {
 // takes the most swipes, every wall painted with the piece and turn its neighbours ask for, and the
 // template's objects placed. Of several candidates (more at higher difficulty) the one needing the
 // most swipes is kept. Throws std::invalid_argument on a bad size.
-Labyrinth::Scripts::LevelMap GenerateMaze(const MazeSpec& spec);
+Labyrinth::Scripts::LevelMap GenerateMaze(const MazeRequest& request);
 
 // The fraction of the screen's height the button bar covers at the top (and kept free at the bottom).
 inline constexpr float kBarFraction = 0.14f;

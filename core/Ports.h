@@ -22,6 +22,9 @@ class LobbyPort {
   // The win panel, or the fail panel with its animation.
   virtual void ShowResult(GameResult result) = 0;
   virtual void ShowTip(const std::string& text) = 0;
+  // Whether the level's prop can still apply. While it cannot, the bar shows its button greyed and a
+  // tap on it shows `reasonTip` instead of asking the game. Every level entry makes it available.
+  virtual void SetPropAvailable(bool on, const std::string& reasonTip) {}
   // Records a level's win with the player's progress (the hall model decides whether it is the
   // game's first win in the stage). Called once per won level by the game manager; a stand-in
   // lobby of a test may leave it out.
@@ -47,6 +50,9 @@ class Lobby {
   }
   static void ShowResult(GameResult result) { if (auto* p = Port()) p->ShowResult(result); }
   static void ShowTip(const std::string& text) { if (auto* p = Port()) p->ShowTip(text); }
+  static void SetPropAvailable(bool on, const std::string& reasonTip) {
+    if (auto* p = Port()) p->SetPropAvailable(on, reasonTip);
+  }
   static void RecordWin(int stageID, const std::string& scene) {
     if (auto* p = Port()) p->RecordWin(stageID, scene);
   }

@@ -295,8 +295,10 @@ BtnPanel* BuildBtnPanel(GameObject* root) {
   bar->btnRestart = AddButton(round("btnRestart", -282, "UI_Btn_Restart"));
   auto* prop = round("btnProp", 282, "UI_Btn_Prop");
   bar->btnProp = AddButton(prop);
+  bar->propOnSprite = Ui("UI_Btn_Prop");
+  bar->propOffSprite = Ui("UI_Btn_Prop_Off");
   auto* badge = ui::Rect("propBadge", prop, {52, 50}, {96, 60});
-  Picture(badge, Ui("UI_PropBadge"));
+  bar->propBadge = Picture(badge, Ui("UI_PropBadge"));
   bar->PropNumText = Label(badge, "PropNumText", {0, 2}, {90, 52}, "x1", 32, Art::White, true);
   bar->btnSet = AddButton(round("btnSet", 440, "UI_Btn_Set"));
   bar->LevelText = Label(go, "LevelText", {0, 912}, {380, 70}, "", 50, Art::Ink, true);

@@ -21,10 +21,11 @@ void BattlePanel::OnUseProp(const Core::Payload& obj) {
   const auto& reply = obj.Get<0, Core::UsePropReply>();
   auto* view = shiGuanView.get();
   if (!view) return;
-  if (view->allShiGuan.size() <= 9) {
+  if (view->CanAddShiGuan()) {
     if (reply) reply(true);
     view->CreateShiGuan(nullptr, {});
     view->FollowLiftedBall();
+    view->ShowPropAvailability();
   } else if (reply) {
     reply(false);
   }

@@ -43,9 +43,12 @@ void ShiGuanView::OnGameStart(const Core::Payload& obj) {
     CreateShiGuan(&curLevelParamData, colors ? *colors : std::vector<int>{});
   }
   LayoutRows();
+  ShowPropAvailability();
   auto* mgr = GameMgr::Ins;
   if (mgr && mgr->IsGuide()) SetUpGuide();
 }
+
+void ShiGuanView::ShowPropAvailability() const { Core::Lobby::SetPropAvailable(CanAddShiGuan(), kPropFullTip); }
 
 void ShiGuanView::LayoutRows() {
   // A board of one row sits in the middle of the screen; a second row moves it back up.
@@ -76,7 +79,7 @@ void ShiGuanView::StuckMonitor() {
   for (auto& t : allShiGuan)
     if (t && t->isBallImporting) return;
   if (!TubeRules::IsStuck(Board())) return;
-  Core::Lobby::ShowTip(allShiGuan.size() < Model::kMaxShiGuanCount ? kStuckTipWithProp : kStuckTip);
+  Core::Lobby::ShowTip(CanAddShiGuan() ? kStuckTipWithProp : kStuckTip);
 }
 
 void ShiGuanView::Update() { FollowLiftedBall(false); }

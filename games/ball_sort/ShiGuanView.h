@@ -49,6 +49,10 @@ class ShiGuanView : public engine::Component {
   TubeRules::BoardState Board() const;
   static constexpr const char* kStuckTip = "没有可以走的步了，点重新开始再来一次";
   static constexpr const char* kStuckTipWithProp = "没有可以走的步了，点重新开始，或点灯泡加一根空试管";
+  static constexpr const char* kPropFullTip = "已经有十根试管了，不能再加空试管";
+  // Whether the prop's extra tube still fits on the board; the bar shows the answer.
+  bool CanAddShiGuan() const { return allShiGuan.size() < static_cast<size_t>(Model::kMaxShiGuanCount); }
+  void ShowPropAvailability() const;
 
  protected:
   void OnDestroy() override;

@@ -108,12 +108,17 @@ void UIMgr::SetBarInteractable(bool on) {
   else btnPanel->BtnInteractableClose();
 }
 
+void UIMgr::SetPropAvailable(bool on, const std::string& reasonTip) {
+  if (btnPanel) btnPanel->SetPropAvailable(on, reasonTip);
+}
+
 void UIMgr::ShowBarForLevel(const std::string& sceneName, int stageID) {
   auto* bar = btnPanel.get();
   if (!bar) return;
   if (auto* t = bar->LevelText.get()) t->SetText("阶段" + Core::Util::ToChinese(stageID));
   if (auto* t = bar->GameNameText.get()) t->SetText(Core::AppConst::GameCNName()[sceneName]);
   if (auto* b = bar->btnProp.get()) b->gameObject()->SetActive(true);
+  bar->SetPropAvailable(true);
   if (auto* t = bar->PropNumText.get())
     t->SetText("x" + std::to_string(Model::GameModel::Ins->GetPropNum()));
 }

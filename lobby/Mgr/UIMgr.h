@@ -52,6 +52,7 @@ class UIMgr : public engine::Component, public Core::LobbyPort {
   void OpenBar() override { BtnPanelOpen(); }
   void CloseBar() override;
   void SetBarInteractable(bool on) override;
+  void SetPropAvailable(bool on, const std::string& reasonTip) override;
   void ShowBarForLevel(const std::string& sceneName, int stageID) override;
   void ShowResult(Core::GameResult result) override;
   void ShowTip(const std::string& text) override { TipsPanelOpen(text); }

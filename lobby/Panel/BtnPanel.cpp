@@ -47,7 +47,27 @@ void BtnPanel::OnBtnReturnClick() {
   ZefGL::Sys().Notify(Core::EGameLife::OnGameExit, Core::Payload::Of(true));
 }
 
+void BtnPanel::SetPropAvailable(bool on, const std::string& reasonTip) {
+  propAvailable_ = on;
+  propUnavailableTip_ = on ? std::string() : reasonTip;
+  if (auto* b = btnProp.get())
+    if (auto* face = b->gameObject()->GetComponent<engine::Image>()) {
+      const engine::SpritePtr& s = on ? propOnSprite : propOffSprite;
+      if (s) face->SetSprite(s);
+    }
+  if (auto* badge = propBadge.get()) {
+    engine::Color c = badge->color();
+    c.a = on ? 1.f : 0.45f;
+    badge->SetColor(c);
+  }
+}
+
 void BtnPanel::OnBtnPropClick() {
+  // The hint cannot apply here: say why, and leave the game and the analytics alone.
+  if (!propAvailable_) {
+    if (auto* ui = Mgr::UIMgr::Ins; ui && !propUnavailableTip_.empty()) ui->TipsPanelOpen(propUnavailableTip_);
+    return;
+  }
   engine::Ref<BtnPanel> self(this);
   Core::UsePropReply reply = [self](bool isCanUseProp) {
     if (auto* bar = self.get(); bar && isCanUseProp) bar->OnSuccessUseProp();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/BasePanel.h"
+#include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 
@@ -17,6 +18,9 @@ class BtnPanel : public Core::BasePanel {
   engine::Ref<engine::Text> LevelText;
   engine::Ref<engine::Text> GameNameText;
   engine::Ref<engine::Text> PropNumText;
+  // The prop button's face while its hint can apply and while it cannot (greyed), and its badge.
+  engine::SpritePtr propOnSprite, propOffSprite;
+  engine::Ref<engine::Image> propBadge;
 
   void OnInit() override;
   void OnOpen() override;
@@ -26,12 +30,18 @@ class BtnPanel : public Core::BasePanel {
   void OnBtnRestartClick();
   void OnBtnReturnClick();
   void OnBtnPropClick();
+  // Greys the prop button (or brings it back); a tap on a greyed button shows `reasonTip` and asks
+  // the game nothing. A level entry makes it available again.
+  void SetPropAvailable(bool on, const std::string& reasonTip = "");
+  bool propAvailable() const { return propAvailable_; }
   std::string TypeName() const override { return "BtnPanel"; }
 
  private:
   void OnBtnSetClick();
   void OnSuccessUseProp();
   void SetAllInteractable(bool on);
+  bool propAvailable_ = true;
+  std::string propUnavailableTip_;
 };
 
 }  // namespace Hall::Scripts

@@ -1,6 +1,7 @@
 // Ball sort through the whole game: booted headless from the lobby, played by taps on the fixed clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -15,7 +16,11 @@
 #include "games/ball_sort/ShiGuan.h"
 #include "games/ball_sort/ShiGuanView.h"
 #include "games/ball_sort/UIMgr.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "lobby/Mgr/UIMgr.h"
+#include "lobby/Panel/BtnPanel.h"
+#include "lobby/Panel/TipsPanel.h"
 #include "lobby/Panel/WinPanel.h"
 #include "tools/autoplay/autoplay.h"
 
@@ -154,4 +159,122 @@ TEST_F(BallSortScenario, QuickGuideTapsDuringAFallDoNotSkipAStep) {
   EXPECT_FALSE(ui->guidePanel->gameObject()->activeSelf());
   EXPECT_EQ(engine::SettingsStore::Current().GetInt("NoobGuide_ShiGuan", -1), 1);
   EXPECT_EQ(view->allShiGuan[2]->Colors().size(), 2u);  // both guided balls landed on tube 2
+}
+
+namespace {
+nlohmann::json Shipped(const std::string& table) {
+  std::ifstream in(std::string(MINDLOFT_SOURCE_DIR) + "/assets/GameConfig/" + table + ".json");
+  return nlohmann::json::parse(in);
+}
+
+// The first shipped ball-sort level that starts with `tubes` tubes, and the stage that plays it.
+struct LevelOfTubes {
+  int level = 0, stage = 0;
+};
+LevelOfTubes FirstLevelWithTubes(int tubes) {
+  const auto levels = Shipped("ShiGuanGameConfig")["main"];
+  const auto content = Shipped("StageContentConfig");
+  std::vector<int> stages;
+  for (auto& [key, stage] : content.items()) stages.push_back(std::stoi(key));
+  std::sort(stages.begin(), stages.end());
+  int level = 0;
+  for (int id : stages) {
+    const auto& games = content[std::to_string(id)]["AllTrain"];
+    if (std::find(games.begin(), games.end(), "ShiGuan") == games.end()) continue;
+    ++level;
+    const std::string key = std::to_string(level);
+    if (levels.contains(key) && levels[key]["ShiGuanCount"] == tubes) return {level, id};
+  }
+  return {};
+}
+
+// A player who has won every game up to that stage but its ball-sort level.
+void SeedUpToBallSortOf(int stage) {
+  const auto content = Shipped("StageContentConfig");
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (int id = 1; id <= stage; ++id) {
+    nlohmann::json won = nlohmann::json::array();
+    for (auto& g : content[std::to_string(id)]["AllTrain"])
+      if (id < stage || g != "ShiGuan") won.push_back(g);
+    list.push_back({{"StageID", id}, {"isFinish", id < stage}, {"finishedGame", won}});
+  }
+  engine::SettingsStore::Current().SetString("AllStageProgressData", list.dump());
+  engine::SettingsStore::Current().SetInt("NoobGuide_Hall", 0);
+}
+
+std::vector<std::string> Toasts() {
+  std::vector<std::string> out;
+  auto* panel = Hall::Scripts::Mgr::UIMgr::Ins->tipspanel.get();
+  for (auto& c : panel->gameObject()->children())
+    if (c->activeSelf() && c.get() != panel->TipsPanelObj.get())
+      if (auto* t = c->Find("Text")) out.push_back(t->GetComponent<engine::Text>()->text());
+  return out;
+}
+}  // namespace
+
+TEST_F(BallSortScenario, ThePropIsGreyedWhereItsTubeNoLongerFitsAndATapSaysWhy) {
+  struct Case {
+    const char* label;
+    int tubes;
+    bool availableAtStart;
+  } cases[] = {
+      {"nine tubes: the prop adds the tenth, then the board is full", 9, true},
+      {"ten tubes: the board is full from the start", 10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const LevelOfTubes at = FirstLevelWithTubes(c.tubes);
+    ASSERT_GT(at.level, 0) << "no shipped level starts with " << c.tubes << " tubes";
+    std::filesystem::remove_all(dir_);
+    {
+      app::GameApp seed(opt_);
+      SeedUpToBallSortOf(at.stage);
+    }
+    app::GameApp game(opt_);
+    game.Boot();
+    tools::AutoPlayer player(game);
+    player.Wait(0.5);
+    int stage = 0;
+    ASSERT_TRUE(player.EnterNextLevel(&stage));
+    ASSERT_EQ(stage, at.stage);
+    player.Wait(0.5);
+    engine::DeviceSdk::Clear();
+    auto* bar = Hall::Scripts::Mgr::UIMgr::Ins->btnPanel.get();
+    auto* view = ShiGuanGame::Scripts::UIMgr::Ins->battlePanel->shiGuanView.get();
+    auto* face = bar->btnProp->gameObject()->GetComponent<engine::Image>();
+    ASSERT_EQ(view->allShiGuan.size(), static_cast<size_t>(c.tubes));
+    EXPECT_EQ(bar->propAvailable(), c.availableAtStart);
+    EXPECT_EQ(face->sprite().get(), (c.availableAtStart ? bar->propOnSprite : bar->propOffSprite).get());
+    EXPECT_NE(bar->propOnSprite.get(), bar->propOffSprite.get());
+    const int usedBefore = engine::SettingsStore::Current().GetInt("UsedPropCount", 0);
+
+    player.Tap(bar->btnProp->gameObject());
+    player.Wait(0.1);
+    EXPECT_EQ(view->allShiGuan.size(), 10u);
+    const std::vector<std::string> tips = Toasts();
+    if (c.availableAtStart) {
+      // Used: the tenth tube is there, the button goes for the level, and the bar knows the board is full.
+      EXPECT_EQ(Events("useprop").size(), 1u);
+      EXPECT_EQ(engine::SettingsStore::Current().GetInt("UsedPropCount", 0), usedBefore + 1);
+      EXPECT_FALSE(bar->btnProp->gameObject()->activeSelf());
+      EXPECT_TRUE(tips.empty());
+    } else {
+      // Greyed: the tap says why and nothing is sent or counted; the button stays for another tap.
+      EXPECT_TRUE(Events("useprop").empty());
+      for (auto& call : engine::DeviceSdk::Calls()) EXPECT_NE(call["method"], "setThinkingDataUserProperty") << call.dump();
+      EXPECT_EQ(engine::SettingsStore::Current().GetInt("UsedPropCount", 0), usedBefore);
+      EXPECT_TRUE(bar->btnProp->gameObject()->activeSelf());
+      EXPECT_EQ(tips, (std::vector<std::string>{ShiGuanGame::Scripts::ShiGuanView::kPropFullTip}));
+    }
+    EXPECT_FALSE(bar->propAvailable());
+    EXPECT_EQ(face->sprite().get(), bar->propOffSprite.get());
+
+    // The next level entry gives the bar back its usable button until the board says otherwise.
+    player.Tap(bar->btnRestart->gameObject());
+    player.Wait(0.5);
+    view = ShiGuanGame::Scripts::UIMgr::Ins->battlePanel->shiGuanView.get();
+    EXPECT_EQ(view->allShiGuan.size(), static_cast<size_t>(c.tubes));
+    EXPECT_TRUE(bar->btnProp->gameObject()->activeSelf());
+    EXPECT_EQ(bar->propAvailable(), c.availableAtStart);
+  }
 }

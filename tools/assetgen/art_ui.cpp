@@ -204,6 +204,7 @@ void Buttons(Output& out) {
   }
   RoundButton(out, kUi + "UI_Btn_Close", 112, pal::Coral, pal::CoralDark, Glyph::Close);
   RoundButton(out, kUi + "UI_Btn_Prop", 150, pal::Yellow, pal::YellowDark, Glyph::Bulb);
+  RoundButton(out, kUi + "UI_Btn_Prop_Off", 150, pal::Grey, pal::GreyDark, Glyph::Bulb);
   RoundButton(out, kUi + "UI_Btn_Restart", 150, pal::Teal, pal::TealDark, Glyph::Restart);
   RoundButton(out, kUi + "UI_Btn_Return", 150, pal::Coral, pal::CoralDark, Glyph::Home);
   RoundButton(out, kUi + "UI_Btn_Set", 150, pal::Lavender, pal::LavenderDark, Glyph::Gear);

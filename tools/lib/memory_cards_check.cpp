@@ -50,9 +50,10 @@ void CheckGrowth(const std::map<int32_t, Model::LevelParamData>& rows, std::vect
   int32_t prevKey = 0;
   for (const auto& [key, d] : rows) {
     if (prev) {
+      const int32_t level = key;  // clang 14 cannot capture a structured binding in a lambda
       auto easier = [&](const char* what, int before, int now, bool moreIsHarder) {
         if (moreIsHarder ? now < before : now > before)
-          errors.push_back(Level(key) + what + " " + std::to_string(now) + " makes it easier than level " +
+          errors.push_back(Level(level) + what + " " + std::to_string(now) + " makes it easier than level " +
                            std::to_string(prevKey) + " (" + std::to_string(before) + ")");
       };
       easier("cards", prev->RowCount * prev->ColumnCount, d.RowCount * d.ColumnCount, true);

@@ -14,8 +14,8 @@ namespace Core {
 void GuideStep::OnInit() {
   // The "top" materials of the images and texts are the graphics' draw-on-top flag here.
   inited_ = true;
-  ZefGL::Sys().RegHandler(EGuide::OnOneStepStart, Handler::Of(this, &GuideStep::OnOneStepStart));
-  ZefGL::Sys().RegHandler(EGuide::GuideFinished, Handler::Of(this, &GuideStep::GuideFinished));
+  subs_.On(Bus::Sys, EGuide::OnOneStepStart, this, &GuideStep::OnOneStepStart);
+  subs_.On(Bus::Sys, EGuide::GuideFinished, this, &GuideStep::GuideFinished);
 }
 
 bool GuideStep::Has(int step) const {
@@ -41,7 +41,7 @@ void GuideStep::OnOneStepStart(const Payload& obj) {
 void GuideStep::GuideFinished(const Payload&) {
   SetTop(false);
   isActivity_ = false;
-  ZefGL::Sys().UnRegHandler(EGuide::OnOneStepStart, Handler::Of(this, &GuideStep::OnOneStepStart));
+  subs_.Off(Bus::Sys, EGuide::OnOneStepStart);
 }
 
 void GuideStep::OnClick(engine::PointerEventData&) {
@@ -52,16 +52,10 @@ void GuideStep::OnClick(engine::PointerEventData&) {
   ZefGL::Sys().Notify(EGuide::OnOneStepStart, Payload::Of(curGuideProgress_));
 }
 
-void GuideStep::Unregister() {
-  if (!inited_ || !ZefGL::Created()) return;
-  inited_ = false;
-  ZefGL::Sys().UnRegHandler(EGuide::OnOneStepStart, Handler::Of(this, &GuideStep::OnOneStepStart));
-  ZefGL::Sys().UnRegHandler(EGuide::GuideFinished, Handler::Of(this, &GuideStep::GuideFinished));
-}
-
 void GuideStep::OnDestroy() {
   if (!inited_) return;
-  Unregister();
+  inited_ = false;
+  subs_.Clear();
   SetTop(false);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/EventSys.h"
+#include "core/Subscriptions.h"
 #include "engine/component.h"
 #include "engine/ui/event_handlers.h"
 #include "engine/ui/selectable.h"
@@ -21,8 +22,6 @@ class GuideStep : public engine::Component {
   bool isActivity() const { return isActivity_; }
   int curGuideProgress() const { return curGuideProgress_; }
   std::string TypeName() const override { return "GuideStep"; }
-  // Also on a step that never woke (added to a hidden element): no handler may outlive it.
-  ~GuideStep() override { Unregister(); }
 
  protected:
   void OnDestroy() override;
@@ -31,12 +30,13 @@ class GuideStep : public engine::Component {
   void OnOneStepStart(const Payload& obj);
   void GuideFinished(const Payload& obj);
   void SetTop(bool top);
-  void Unregister();
   bool Has(int step) const;
 
   bool isActivity_ = false;
   int curGuideProgress_ = 0;
   bool inited_ = false;
+  // Also on a step that never woke (added to a hidden element), its destructor removes them.
+  Subscriptions subs_;
 };
 
 class GuidePostEvent : public engine::Component, public engine::IPointerClickHandler {

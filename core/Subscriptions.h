@@ -43,6 +43,16 @@ class Subscriptions {
     if (!ZefGL::Created()) return;
     for (auto& e : entries) Of(e.bus).UnRegHandler(e.number, e.handler);
   }
+  // Removes this helper's registrations of one event of one bus, keeping the others.
+  template <typename E>
+  void Off(Bus bus, E notification) {
+    const auto number = static_cast<Number>(static_cast<uint16_t>(notification));
+    std::vector<Entry> kept, gone;
+    for (auto& e : entries_) (e.bus == bus && e.number == number ? gone : kept).push_back(std::move(e));
+    entries_ = std::move(kept);
+    if (!ZefGL::Created()) return;
+    for (auto& e : gone) Of(e.bus).UnRegHandler(e.number, e.handler);
+  }
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
 

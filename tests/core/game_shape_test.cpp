@@ -66,6 +66,31 @@ TEST_F(GameShapeTest, ClearRemovesOnlyItsOwnRegistrations) {
   EXPECT_EQ(b->heard, 1);
 }
 
+TEST_F(GameShapeTest, OffRemovesOneEventAndKeepsTheOthers) {
+  struct Both : engine::Component {
+    int starts = 0, stops = 0;
+    Subscriptions subs;
+    void OnStart(const Payload&) { ++starts; }
+    void OnStop(const Payload&) { ++stops; }
+  };
+  auto* a = engine::GameObject::Create("a")->AddComponent<Both>();
+  auto* b = engine::GameObject::Create("b")->AddComponent<Listener>();
+  b->Listen();
+  a->subs.On(Bus::Sys, EGameLife::OnGameStart, a, &Both::OnStart);
+  a->subs.On(Bus::Sys, EGameLife::OnGameStop, a, &Both::OnStop);
+  a->subs.Off(Bus::UI, EGameLife::OnGameStart);  // another bus: nothing of this one goes
+  EXPECT_EQ(a->subs.size(), 2u);
+  a->subs.Off(Bus::Sys, EGameLife::OnGameStart);
+  EXPECT_EQ(a->subs.size(), 1u);
+  ZefGL::Sys().Notify(EGameLife::OnGameStart);
+  ZefGL::Sys().Notify(EGameLife::OnGameStop, Payload::Of(GameResult::Win));
+  EXPECT_EQ(a->starts, 0);
+  EXPECT_EQ(a->stops, 1);
+  EXPECT_EQ(b->heard, 1);  // another receiver of the same event keeps its registration
+  a->subs.Clear();
+  EXPECT_EQ(ZefGL::Sys().HandlerCount(EGameLife::OnGameStop), 0u);
+}
+
 TEST(GameCatalogTest, EveryGameIsDescribedOnceWithItsTable) {
   ASSERT_FALSE(GameCatalog::All().empty());
   for (const GameDesc& g : GameCatalog::All()) {

@@ -40,12 +40,8 @@ bool AutoPlay(Core::PlayHand& hand) {
       hand.Wait(i % 2 == 0 ? 0.25 : 1.0);
     }
   }
-  TubeRules::BoardState board;
-  for (auto& t : view->allShiGuan) {
-    board.tubes.push_back(t->Colors());
-    board.closed.push_back(t->IsColorUniform());
-  }
-  auto result = Tools::SolveBallSort(board);
+  // The solver searches from the very board the game decides taps on.
+  auto result = Tools::SolveBallSort(view->Board());
   if (!result.Solved()) {
     engine::Log::Error("autoplay: no solution from the current board");
     return false;

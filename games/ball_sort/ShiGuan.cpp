@@ -78,16 +78,19 @@ void ShiGuan::ShowGateGlow(bool on) {
 void ShiGuan::OnClickBtnBody() {
   auto* view = shiGuanView.get();
   if (!view || isBallImporting) return;
-  // One lift at a time across the board: a tap during another tube's rise (the guide forwards
-  // taps past the mask) must not lift a second ball and lose the first.
-  if (view->isLifting) return;
+  // One ball in the air at a time: a tap during a rise, or while the held ball hops, shakes or
+  // returns (the guide forwards taps past the masks), is no move, or it would lift a second ball
+  // and lose the first, or drop one ball twice.
+  if (view->isLifting || (view->curVagromBall && !view->vagromAtRest)) return;
   if (!view->curVagromBall) PopupBall();
   else ImportBall(view->curVagromBall.get());
 }
 
 void ShiGuan::PopupBall() {
-  if (balls.empty() || IsColorUniform()) return;
   auto* view = shiGuanView.get();
+  // The rules decide at the tap (an empty or capped tube gives nothing, and no sound plays); the
+  // rest is the ball's rise.
+  if (!view || balls.empty() || view->DecideLift(this).result != TubeRules::TapResult::Lifted) return;
   Core::ZefGL::AudioMgr().PlayEffectAudio("Ball", 1, Core::EAudioSuffix::mp3);
   SetLocalMask(true);
   view->isLifting = true;
@@ -113,10 +116,16 @@ void ShiGuan::PopupBall() {
 }
 
 void ShiGuan::ImportBall(Ball* ball) {
-  if (!ball) return;
+  auto* view = shiGuanView.get();
+  if (!ball || !view || view->curVagromBall.get() != ball) return;
+  // Decided now, on the board as it is at this tap; the hop to the gate, then the fall or the shake
+  // and return, only show it.
+  const TubeRules::TapOutcome drop = view->DecideDrop(this);
+  if (drop.result != TubeRules::TapResult::Dropped && drop.result != TubeRules::TapResult::Refused) return;
+  const bool refused = drop.result == TubeRules::TapResult::Refused;
   Core::ZefGL::AudioMgr().PlayEffectAudio("Ball", 1, Core::EAudioSuffix::mp3);
   SetGlobalMask(true);
-  if (auto* v = shiGuanView.get()) v->vagromAtRest = false;
+  view->vagromAtRest = false;
   engine::GameObject* go = ball->gameObject();
   engine::Ref<engine::GameObject> originParent(go->parent());
   engine::Vec3 originLocal = go->transform().localPosition();
@@ -126,12 +135,10 @@ void ShiGuan::ImportBall(Ball* ball) {
   float hop = std::fabs(d.x) < 1e-5f && std::fabs(d.y) < 1e-5f && std::fabs(d.z) < 1e-5f ? 0.f : PopupAndMoveDuration;
   engine::Ref<ShiGuan> self(this);
   engine::Ref<Ball> b(ball);
-  engine::DOLocalMove(go, gatePos, hop)->OnComplete([self, b, originParent, originLocal, hop] {
+  engine::DOLocalMove(go, gatePos, hop)->OnComplete([self, b, originParent, originLocal, hop, refused] {
     ShiGuan* tube = self.get();
     Ball* ball = b.get();
     if (!tube || !ball) return;
-    bool refused = TubeRules::IsImportRefused(tube->Colors(), tube->IsColorUniform(), ball->BallTypeId(),
-                                              ball->fromShiGuan.get() == tube);
     if (refused) {
       Core::Util::ErrorVibrator();
       Core::ZefGL::AudioMgr().PlayEffectAudio("Error", 1);
@@ -180,7 +187,9 @@ void ShiGuan::ImportBall(Ball* ball) {
 }
 
 void ShiGuan::IsUniformMonitor() {
-  if (!TubeRules::IsUniformAfterLanding(Colors())) return;
+  // The rules capped the tube when the move was decided; the cap shows once the ball has landed.
+  auto* view = shiGuanView.get();
+  if (!view || !view->IsClosed(this) || IsColorUniform()) return;
   SetIsColorUniform(true);
   engine::GameObject* cap = objCap.get();
   engine::Vec3 p = cap->transform().position();

@@ -64,18 +64,23 @@ void ShiGuanView::LayoutRows() {
   if (auto* s = topShelf.get()) s->SetActive(!allShiGuan.empty());
 }
 
-TubeRules::BoardState ShiGuanView::Board() const {
-  TubeRules::BoardState board;
-  for (auto& t : allShiGuan)
-    if (ShiGuan* tube = t.get()) {
-      board.tubes.push_back(tube->Colors());
-      board.closed.push_back(tube->IsColorUniform());
-    }
-  return board;
+int ShiGuanView::IndexOf(const ShiGuan* tube) const {
+  for (size_t i = 0; i < allShiGuan.size(); ++i)
+    if (tube && allShiGuan[i].get() == tube) return static_cast<int>(i);
+  return TubeRules::kNoTube;
+}
+
+TubeRules::TapOutcome ShiGuanView::DecideLift(const ShiGuan* tube) { return TubeRules::Lift(play_, IndexOf(tube)); }
+
+TubeRules::TapOutcome ShiGuanView::DecideDrop(const ShiGuan* tube) { return TubeRules::Drop(play_, IndexOf(tube)); }
+
+bool ShiGuanView::IsClosed(const ShiGuan* tube) const {
+  const int i = IndexOf(tube);
+  return i != TubeRules::kNoTube && static_cast<size_t>(i) < play_.board.closed.size() && play_.board.closed[i];
 }
 
 void ShiGuanView::StuckMonitor() {
-  if (curVagromBall || isLifting || victoryRaised_) return;
+  if (curVagromBall || play_.held != TubeRules::kNoTube || isLifting || victoryRaised_) return;
   for (auto& t : allShiGuan)
     if (t && t->isBallImporting) return;
   if (!TubeRules::IsStuck(Board())) return;
@@ -97,14 +102,21 @@ ShiGuan* ShiGuanView::CreateShiGuan(const Model::LevelParamData* curLevelParam, 
   ShiGuan* tube = tubeTemplate(row);
   tube->Init(curLevelParam, allBallColor, ballTemplate, this);
   allShiGuan.emplace_back(tube);
+  // The board value takes the balls the tube could seat.
+  play_.board.tubes.push_back(tube->Colors());
+  play_.board.closed.push_back(false);
   LayoutRows();
   return tube;
 }
 
 void ShiGuanView::VictoryMonitor() {
-  for (auto& t : allShiGuan) {
-    ShiGuan* tube = t.get();
-    if (tube && !tube->IsColorUniform() && !tube->balls.empty()) return;
+  // The rules' own victory test, the one the solver plays to.
+  if (!TubeRules::IsWon(play_.board)) return;
+  // The value is won as soon as the last move is decided; the level ends when the picture has caught
+  // up, once every tube the rules capped shows its cap.
+  for (size_t i = 0; i < allShiGuan.size() && i < play_.board.closed.size(); ++i) {
+    ShiGuan* tube = allShiGuan[i].get();
+    if (play_.board.closed[i] && !(tube && tube->IsColorUniform())) return;
   }
   // Two caps landing within the same 0.3 s must not end the level twice.
   if (victoryRaised_) return;
@@ -113,12 +125,7 @@ void ShiGuanView::VictoryMonitor() {
 }
 
 void ShiGuanView::SetUpGuide() {
-  TubeRules::BoardState board;
-  for (auto& t : allShiGuan) {
-    board.tubes.push_back(t->Colors());
-    board.closed.push_back(false);
-  }
-  if (allShiGuan.size() < 3 || !TubeRules::FitsGuide(board)) {
+  if (allShiGuan.size() < 3 || !TubeRules::FitsGuide(play_.board)) {
     engine::Log::Error(allShiGuan.size() < 3 ? "引导需要至少三根试管" : "引导的两步在本关无法进行");
     // Without its guide the level is played as any other: the bar must not stay locked.
     Core::Lobby::SetBarInteractable(true);

@@ -1,4 +1,6 @@
 // The board: builds the tubes of a level, holds the lifted ball, checks for victory, runs the guide.
+// The board itself is a value of the rules (TubeRules::PlayState): each tap is decided on it at
+// once, and the tubes and balls only animate from the board before the tap to the board after it.
 #pragma once
 #include <vector>
 
@@ -41,12 +43,20 @@ class ShiGuanView : public engine::Component {
   ShiGuan* CreateShiGuan(const Model::LevelParamData* curLevelParam, const std::vector<int>& allBallColor);
   void VictoryMonitor();
   bool victoryRaised() const { return victoryRaised_; }
+  // The rules' decisions on the board value, for the tube that was tapped.
+  TubeRules::TapOutcome DecideLift(const ShiGuan* tube);
+  TubeRules::TapOutcome DecideDrop(const ShiGuan* tube);
+  // Whether the rules have capped the tube (its cap may still be on its way).
+  bool IsClosed(const ShiGuan* tube) const;
+  int IndexOf(const ShiGuan* tube) const;
   // Lays the rows out now and puts a held ball back over its own tube's gate: the rows move when a
   // tube is added, and the ball (held above the rows) must move with its tube.
   void FollowLiftedBall(bool layoutNow = true);
   // Run when a ball has landed: a settled board with no move left tells the player how out.
   void StuckMonitor();
-  TubeRules::BoardState Board() const;
+  // The board as the rules hold it, the held ball still in its tube.
+  const TubeRules::BoardState& Board() const { return play_.board; }
+  const TubeRules::PlayState& Play() const { return play_; }
   static constexpr const char* kStuckTip = "没有可以走的步了，点重新开始再来一次";
   static constexpr const char* kStuckTipWithProp = "没有可以走的步了，点重新开始，或点灯泡加一根空试管";
   static constexpr const char* kPropFullTip = "已经有十根试管了，不能再加空试管";
@@ -63,6 +73,7 @@ class ShiGuanView : public engine::Component {
   void SetUpGuide();
   void LayoutRows();
   Core::Subscriptions subs_;
+  TubeRules::PlayState play_;
   bool victoryRaised_ = false;
   float topRowY_ = 0, topShelfY_ = 0;
 };

@@ -92,6 +92,31 @@ bool FitsGuide(const BoardState& board, BoardState* after) {
   return true;
 }
 
+TapOutcome Lift(PlayState& play, int tube) {
+  TapOutcome out;
+  if (play.held != kNoTube || !InRange(play.board, tube)) return out;
+  if (!CanPopup(play.board.tubes[tube], IsClosed(play.board, tube))) return out;
+  play.held = tube;
+  out.result = TapResult::Lifted;
+  out.from = tube;
+  return out;
+}
+
+TapOutcome Drop(PlayState& play, int tube) {
+  TapOutcome out;
+  if (play.held == kNoTube || !InRange(play.board, tube)) return out;
+  out.from = play.held;
+  if (!ApplyMove(play.board, play.held, tube, &out.capped)) {
+    out.result = TapResult::Refused;
+    return out;
+  }
+  play.held = kNoTube;
+  out.result = TapResult::Dropped;
+  return out;
+}
+
+TapOutcome Tap(PlayState& play, int tube) { return play.held == kNoTube ? Lift(play, tube) : Drop(play, tube); }
+
 bool IsStuck(const BoardState& board) {
   if (IsVictory(board)) return false;
   const int n = static_cast<int>(board.tubes.size());

@@ -66,6 +66,37 @@ bool FitsGuide(const BoardState& board, BoardState* after = nullptr);
 // `capped`, when given, tells whether the landing capped the receiving tube.
 bool ApplyMove(BoardState& board, int from, int to, bool* capped = nullptr);
 
+// A board in play: the board and the tube whose top ball the player holds up (kNoTube: none).
+// The held ball still counts in its tube here: only a decided drop moves it, so the board is always
+// one the solver can search from, and the victory test sees every ball.
+inline constexpr int kNoTube = -1;
+struct PlayState {
+  BoardState board;
+  int held = kNoTube;
+
+  bool operator==(const PlayState&) const = default;
+};
+
+// What one tap on a tube decided.
+enum class TapResult {
+  Nothing,  // nothing held, and the tube is empty, capped or not on the board
+  Lifted,   // the tube's top ball is now held
+  Dropped,  // the held ball moved onto the tube (onto its own tube: the put-back)
+  Refused,  // the tube does not take the held ball, which stays held
+};
+struct TapOutcome {
+  TapResult result = TapResult::Nothing;
+  int from = kNoTube;   // the tube the ball was held from (Dropped, Refused)
+  bool capped = false;  // Dropped: the landing caps the receiving tube
+};
+
+// Lifts the top ball of `tube` when nothing is held; a tube that cannot give one leaves `play` as it was.
+TapOutcome Lift(PlayState& play, int tube);
+// Drops the held ball on `tube`: a whole move from the held tube (ApplyMove), decided at once.
+TapOutcome Drop(PlayState& play, int tube);
+// A tap as the board takes it: a drop while a ball is held, else a lift.
+TapOutcome Tap(PlayState& play, int tube);
+
 // A board the player can no longer change: it holds balls, is not won, and no move changes it (the
 // only legal moves are put-backs that cap nothing). Only a restart or a new tube helps.
 bool IsStuck(const BoardState& board);

@@ -430,3 +430,75 @@ TEST(BallSortRules, StuckBoards) {
     EXPECT_EQ(IsStuck(c.board), c.stuck);
   }
 }
+
+// ---- Taps on a board in play ----
+
+TEST(BallSortRules, TapsLiftDropAndRefuseOnTheBoardValue) {
+  using R = TR::TapResult;
+  struct Step {
+    int tube;
+    R result;
+    bool capped = false;
+  };
+  struct Case {
+    const char* name;
+    TR::BoardState start;
+    std::vector<Step> taps;
+    TR::BoardState end;
+    int held;
+  } cases[] = {
+      {"lift then drop on an empty tube", Board({{1, 2}, {}}), {{0, R::Lifted}, {1, R::Dropped}},
+       Board({{1}, {2}}), TR::kNoTube},
+      {"a refused drop keeps the ball held in its own tube", Board({{5}, {7}}),
+       {{0, R::Lifted}, {1, R::Refused}}, Board({{5}, {7}}), 0},
+      {"refused, then put back", Board({{5}, {7}}), {{0, R::Lifted}, {1, R::Refused}, {0, R::Dropped}},
+       Board({{5}, {7}}), TR::kNoTube},
+      {"nothing to lift from an empty or capped tube, nor off the board",
+       Board({{}, {3, 3, 3, 3}, {2}}, {false, true, false}), {{0, R::Nothing}, {1, R::Nothing}, {7, R::Nothing}},
+       Board({{}, {3, 3, 3, 3}, {2}}, {false, true, false}), TR::kNoTube},
+      {"a drop off the board is nothing and the ball stays held", Board({{2}, {}}),
+       {{0, R::Lifted}, {-1, R::Nothing}}, Board({{2}, {}}), 0},
+      {"the put-back caps a sorted start", Board({{4, 4, 4, 4}}), {{0, R::Lifted}, {0, R::Dropped, true}},
+       Board({{4, 4, 4, 4}}, {true}), TR::kNoTube},
+      {"a landing caps four of the colour", Board({{1, 1, 1}, {1}}), {{1, R::Lifted}, {0, R::Dropped, true}},
+       Board({{1, 1, 1, 1}, {}}, {true, false}), TR::kNoTube},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TR::PlayState play{c.start, TR::kNoTube};
+    for (const Step& s : c.taps) {
+      const int heldBefore = play.held;
+      const TR::TapOutcome out = TR::Tap(play, s.tube);
+      EXPECT_EQ(out.result, s.result) << "tap on " << s.tube;
+      EXPECT_EQ(out.capped, s.capped) << "tap on " << s.tube;
+      if (s.result == R::Dropped || s.result == R::Refused) EXPECT_EQ(out.from, heldBefore);
+    }
+    EXPECT_EQ(play.board, c.end);
+    EXPECT_EQ(play.held, c.held);
+  }
+}
+
+TEST(BallSortRules, EveryWholeMoveIsTheSameAsItsTwoTaps) {
+  // Tapping `from` then `to` decides exactly what ApplyMove does, on every pair of a mixed board.
+  const TR::BoardState start = Board({{1, 2, 2}, {2}, {}, {3, 3, 3, 3}, {1, 1, 1, 1}, {2, 1, 3, 2}},
+                                     {false, false, false, true, false, false});
+  const int n = static_cast<int>(start.tubes.size());
+  for (int from = 0; from < n; ++from)
+    for (int to = 0; to < n; ++to) {
+      SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+      TR::BoardState moved = start;
+      bool capped = false;
+      const bool legal = TR::ApplyMove(moved, from, to, &capped);
+      TR::PlayState play{start, TR::kNoTube};
+      TR::Tap(play, from);
+      const TR::TapOutcome out = TR::Tap(play, to);
+      EXPECT_EQ(play.board, moved);
+      if (legal) {
+        EXPECT_EQ(out.result, TR::TapResult::Dropped);
+        EXPECT_EQ(out.capped, capped);
+        EXPECT_EQ(play.held, TR::kNoTube);
+      } else {
+        EXPECT_NE(out.result, TR::TapResult::Dropped);
+      }
+    }
+}

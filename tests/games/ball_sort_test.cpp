@@ -16,6 +16,8 @@
 #include "games/ball_sort/ShiGuan.h"
 #include "games/ball_sort/ShiGuanScene.h"
 #include "games/ball_sort/ShiGuanView.h"
+#include "games/ball_sort/Solver.h"
+#include "games/ball_sort/TubeRules.h"
 #include "games/ball_sort/UIMgr.h"
 
 using namespace ShiGuanGame::Scripts;
@@ -401,4 +403,174 @@ TEST_F(BallSortTest, ATenTubeBoardWithNoMoveLeftOffersOnlyTheRestart) {
   Move(0, 1);
   EXPECT_EQ(bar.tips, (std::vector<std::string>{ShiGuanView::kStuckTip}));
   Core::Lobby::Uninstall(&bar);
+}
+
+// ---- The board as a value: every tap decided by the rules at once, the tubes only showing it ----
+
+namespace {
+namespace TR = ShiGuanGame::Scripts::TubeRules;
+
+TR::PlayState PlayOf(const std::vector<std::vector<int>>& tubes) {
+  TR::PlayState play;
+  play.board.tubes = tubes;
+  play.board.closed.assign(tubes.size(), false);
+  return play;
+}
+
+struct TimedTap {
+  int tube;
+  double after;  // seconds played out after the tap
+  bool reaches = true;  // false: a tap the board takes no move from (something is still in the air)
+};
+
+// What the tubes show equals the value: the held ball is the board's lifted ball, above its tube.
+void ExpectTubesShow(ShiGuanView* view, const TR::PlayState& play) {
+  ASSERT_EQ(view->allShiGuan.size(), play.board.tubes.size());
+  for (size_t i = 0; i < play.board.tubes.size(); ++i) {
+    SCOPED_TRACE("tube " + std::to_string(i));
+    std::vector<int> shown = play.board.tubes[i];
+    if (play.held == static_cast<int>(i)) {
+      ASSERT_TRUE(view->curVagromBall);
+      EXPECT_EQ(view->curVagromBall->BallTypeId(), shown.back());
+      shown.pop_back();
+    }
+    EXPECT_EQ(view->allShiGuan[i]->Colors(), shown);
+    EXPECT_EQ(view->allShiGuan[i]->IsColorUniform(), static_cast<bool>(play.board.closed[i]));
+  }
+  EXPECT_EQ(static_cast<bool>(view->curVagromBall), play.held != TR::kNoTube);
+}
+}  // namespace
+
+TEST_F(BallSortTest, TheBoardValueIsTheRulesAppliedToTheSameTaps) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> tubes;
+    std::vector<TimedTap> taps;
+    std::vector<std::vector<int>> end;
+    std::vector<bool> capped;
+  } cases[] = {
+      {"quick taps during a fall are decided on the board the falling ball already joined",
+       {{1, 1, 2}, {2}, {}},
+       {{0, 0.2}, {1, 0.1}, {0, 0.2}, {1, 0.4, false} /* tube 1 is still taking its ball */, {2, 1.2}},
+       {{1}, {2, 2}, {1}},
+       {false, false, false}},
+      {"a refused drop keeps the ball held; a tap during its shake is no move",
+       {{5}, {7}, {}},
+       {{0, 0.2}, {1, 0.1}, {2, 0.6, false}, {2, 1.2}},
+       {{}, {7}, {5}},
+       {false, false, false}},
+      {"a tap during the rise is no move",
+       {{1, 2}, {3, 4}, {}},
+       {{0, 0.05}, {1, 0.2, false}, {2, 1.2}},
+       {{1}, {3, 4}, {2}},
+       {false, false, false}},
+      {"the put-back caps four of a colour sorted at the start",
+       {{4, 4, 4, 4}, {}},
+       {{0, 0.2}, {0, 1.2}, {0, 0.3} /* capped: nothing to lift */},
+       {{4, 4, 4, 4}, {}},
+       {true, false}},
+      {"a second ball lifted and dropped while the first falls; the first tube caps after",
+       {{3, 3}, {3}, {3, 3}, {}},
+       {{1, 0.2}, {0, 0.1}, {2, 0.2}, {3, 0.6}, {2, 0.2}, {0, 1.2}},
+       {{3, 3, 3, 3}, {}, {}, {3}},
+       {true, false, false, false}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fw.world.Clear();
+    fw.world.LoadSceneNow("ShiGuan");
+    engine::GameObject::DestroyImmediate(GameMgr::Ins);
+    Start(c.tubes);
+    TR::PlayState rules = PlayOf(c.tubes);
+    ASSERT_EQ(View()->Play(), rules);
+    for (size_t k = 0; k < c.taps.size(); ++k) {
+      SCOPED_TRACE("tap " + std::to_string(k));
+      const TimedTap& tap = c.taps[k];
+      if (tap.reaches) TR::Tap(rules, tap.tube);
+      TapTube(tap.tube);
+      // Decided at the tap: the value has changed before any animation has run.
+      EXPECT_EQ(View()->Play(), rules);
+      fw.world.Advance(tap.after);
+    }
+    fw.world.Advance(2);
+    EXPECT_EQ(View()->Play(), rules);
+    EXPECT_EQ(View()->Board().tubes, c.end);
+    EXPECT_EQ(View()->Board().closed, c.capped);
+    ExpectTubesShow(View(), rules);
+  }
+}
+
+TEST_F(BallSortTest, AWinIsRaisedExactlyWhenTheRulesSayVictoryAndItsLastCapLands) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> tubes;
+    std::vector<TimedTap> taps;
+    int wins;
+  } cases[] = {
+      {"one move caps the last tube", {{1, 1, 1}, {1}}, {{1, 0.2}, {0, 2}}, 1},
+      {"two caps a move apart: the first cap alone does not end the level",
+       {{1, 1, 1}, {2, 2, 2}, {1, 2}},
+       {{2, 0.2}, {1, 0.1}, {2, 0.2}, {0, 2}},
+       1},
+      // Where a ball is held counts: lifting the last loose ball while the cap drops in leaves a
+      // board the rules have not won (a colour short of four can never be capped).
+      {"a held ball is still on the board", {{1, 1, 1}, {1}, {2}}, {{1, 0.2}, {0, 0.6}, {2, 2}}, 0},
+      {"a board with a ball left over is not won", {{1, 1, 1}, {1}, {2}}, {{1, 0.2}, {0, 2}}, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fw.world.Clear();
+    fw.world.LoadSceneNow("ShiGuan");
+    engine::GameObject::DestroyImmediate(GameMgr::Ins);
+    stops.wins = 0;
+    Start(c.tubes);
+    for (const TimedTap& tap : c.taps) {
+      TapTube(tap.tube);
+      // Until the caps are down the level goes on, even where the value is already won.
+      for (double t = 0; t < tap.after; t += 1.0 / 60) {
+        const bool won = TR::IsWon(View()->Board());
+        bool capsDown = true;
+        for (size_t i = 0; i < View()->allShiGuan.size(); ++i)
+          if (View()->Board().closed[i] && !Tube(static_cast<int>(i))->IsColorUniform()) capsDown = false;
+        if (!won || !capsDown) EXPECT_EQ(stops.wins, 0);
+        fw.world.Step(1.f / 60);
+      }
+    }
+    EXPECT_EQ(stops.wins, c.wins);
+    EXPECT_EQ(TR::IsWon(View()->Board()), c.wins == 1);
+  }
+}
+
+TEST_F(BallSortTest, TheSolversMovesTappedQuicklyWinOnceAndTheValueFollowsThem) {
+  const std::vector<std::vector<std::vector<int>>> levels = {
+      {{7, 7, 9, 9}, {9, 7, 9, 7}, {}},
+      {{1, 2, 3, 1}, {2, 3, 1, 2}, {3, 1, 2, 3}, {}, {}},
+  };
+  for (const auto& tubes : levels) {
+    fw.world.Clear();
+    fw.world.LoadSceneNow("ShiGuan");
+    engine::GameObject::DestroyImmediate(GameMgr::Ins);
+    stops.wins = 0;
+    Start(tubes);
+    const auto plan = Tools::SolveBallSort(View()->Board());
+    ASSERT_TRUE(plan.Solved());
+    TR::BoardState rules = View()->Board();
+    int lastTo = -1;
+    for (auto [from, to] : plan.moves) {
+      // As fast as the board lets a player: a tube still taking its ball ignores taps.
+      if (from == lastTo || to == lastTo) fw.world.Advance(0.6);
+      EXPECT_EQ(stops.wins, 0);
+      TapTube(from);
+      fw.world.Advance(0.16);
+      TapTube(to);
+      ASSERT_TRUE(TR::ApplyMove(rules, from, to));
+      EXPECT_EQ(View()->Board(), rules);
+      fw.world.Advance(0.07);
+      lastTo = to;
+    }
+    EXPECT_TRUE(TR::IsWon(View()->Board()));
+    fw.world.Advance(2);
+    EXPECT_EQ(stops.wins, 1);
+    ExpectTubesShow(View(), {rules, TR::kNoTube});
+  }
 }

@@ -1,21 +1,31 @@
 #include "games/registry.h"
 
-#include "games/ball_sort/Game.h"
-#include "games/find_emoji/Game.h"
-#include "games/jigsaw/Game.h"
-#include "games/maze/Game.h"
-#include "games/memory/Game.h"
 #include "games/tangram/TangramScene.h"
+
+// Each game folder exports its description (games/<game>/Game.h); declaring them from the list keeps
+// adding a game to one line there.
+#define MINDLOFT_GAME(scene, ns) \
+  namespace ns {                 \
+  Core::GameDesc Describe();     \
+  }
+#include "games/game_list.inc"
+#undef MINDLOFT_GAME
 
 namespace Games {
 
 std::vector<Core::GameDesc> All() {
+  std::vector<Core::GameDesc> games;
+#define MINDLOFT_GAME(scene, ns) games.push_back(ns::Describe());
+#include "games/game_list.inc"
+#undef MINDLOFT_GAME
+  return games;
+}
+
+std::vector<std::string> ListedScenes() {
   return {
-      ShiGuanGame::Scripts::Describe(),
-      Emoji::Scripts::Describe(),
-      PuzzleGame::Scripts::Describe(),
-      FanPaiGame::Scripts::Describe(),
-      Labyrinth::Scripts::Describe(),
+#define MINDLOFT_GAME(scene, ns) scene,
+#include "games/game_list.inc"
+#undef MINDLOFT_GAME
   };
 }
 

@@ -1,6 +1,7 @@
-// The one list of the game's mini-games. Adding a game: a folder games/<game>/ whose Game.cpp
-// exports `Core::GameDesc <GameNamespace>::Describe()`, and one line in registry.cpp.
+// The game's mini-games. Adding a game: a folder games/<game>/ whose Game.cpp exports
+// `Core::GameDesc <GameNamespace>::Describe()`, and one line in games/game_list.inc.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "core/GameDesc.h"
@@ -9,6 +10,8 @@ namespace Games {
 
 // Every mini-game, in the order the lobby names them.
 std::vector<Core::GameDesc> All();
+// The scene names as the list gives them (each must be its Describe()'s sceneName).
+std::vector<std::string> ListedScenes();
 
 // Puts every game into Core::GameCatalog; calling it again changes nothing.
 void Register();

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "games/registry.h"
 #include <set>
 #include <sstream>
 #include <string>
@@ -204,6 +206,11 @@ TEST_F(GeneratedAssets, RequiredFamiliesAreComplete) {
   for (const char* game : {"ShiGuan", "FanPai", "Emoji", "Puzzle", "Labyrinth"}) {
     required.push_back(std::string("Sprite/Hall/Hall_Busy_") + game);
     required.push_back(std::string("Sprite/Hall/Hall_Idle_") + game);
+  }
+  // Every game the registry holds has its cards, a game added later included.
+  for (const Core::GameDesc& game : Games::All()) {
+    required.push_back("Sprite/Hall/Hall_Busy_" + game.sceneName);
+    required.push_back("Sprite/Hall/Hall_Idle_" + game.sceneName);
   }
   for (int s : {1, 2}) {
     const std::string p = "Sprite/Labyrinth/Labyrinth_Style" + std::to_string(s) + "_";

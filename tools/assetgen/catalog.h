@@ -24,7 +24,12 @@ constexpr int kCardStyles[] = {1, 2};
 constexpr int kCardIcons = 16;
 constexpr int kPuzzleStyles[] = {0, 1, 2, 3, 4};
 constexpr int kTangramPieces = 7;
-constexpr const char* kGames[] = {"ShiGuan", "Labyrinth", "Emoji", "FanPai", "Puzzle"};
+// The games' scene names, from the game list itself: each game's lobby card is drawn under its name.
+constexpr const char* kGames[] = {
+#define MINDLOFT_GAME(scene, ns) scene,
+#include "games/game_list.inc"
+#undef MINDLOFT_GAME
+};
 
 // The desktop icon's sizes ("Sprite/App/Mindloft_Icon_<size>"), installed into the icon theme.
 constexpr int kAppIconSizes[] = {32, 48, 64, 128, 256};

@@ -15,6 +15,7 @@
 #include "engine/game_object.h"
 #include "engine/gfx/renderer.h"
 #include "engine/sdk_bridge.h"
+#include "engine/startup_phases.h"
 #include "engine/store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -480,6 +481,7 @@ void Driver::Run(const DriverStep& s) {
       std::string png = renderer_->EncodeScreenshotPNG();
       if (png.empty()) throw DriverError("cannot take a screenshot for " + Word(s.argument));
       WriteFile(s.argument, png);
+      engine::StartupPhases::Mark("screenshot");
       break;
     }
     case K::Prefs: WriteFile(s.argument, engine::SettingsStore::Current().Dump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace)); break;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/gfx/png_write.h"
 #include "engine/gfx/render_target.h"
@@ -434,64 +435,39 @@ std::vector<uint8_t> Renderer::ReadPixelsRGBA() {
   return out;
 }
 
-bool Renderer::SaveScreenshotPNG(const std::string& path) {
+std::vector<uint8_t> Renderer::EncodeCurrentPNG() {
   const int w = !stack_.empty() ? stack_.back().target->width() : frame_ ? frameW_ : outputWidth();
   const int h = !stack_.empty() ? stack_.back().target->height() : frame_ ? frameH_ : outputHeight();
-  bool ok;
   if (headless()) {
     // The rows go to the encoder straight from the frame, without a copy.
     const SoftSurface s = CurrentSoft();
-    ok = WritePngARGB(path, s.pixels, std::min(w, s.width), std::min(h, s.height), s.pitch);
-  } else {
-    std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
-    ReadCurrentARGB(argb.data(), w, h);
-    ok = WritePngARGB(path, argb.data(), w, h, w);
+    return EncodePngARGB(s.pixels, std::min(w, s.width), std::min(h, s.height), s.pitch);
+  }
+  std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
+  ReadCurrentARGB(argb.data(), w, h);
+  return EncodePngARGB(argb.data(), w, h, w);
+}
+
+bool Renderer::SaveScreenshotPNG(const std::string& path) {
+  const std::vector<uint8_t> png = EncodeCurrentPNG();
+  bool ok = !png.empty();
+  if (ok) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    if (f && std::fclose(f) != 0) ok = false;
   }
   if (!ok) Log::Error("Renderer: cannot write " + path);
   StartupPhases::Mark("screenshot");
   return ok;
 }
 
-namespace {
-size_t AppendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-  static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
-  return count;
-}
-Sint64 NoSize(SDL_RWops*) { return -1; }
-Sint64 NoSeek(SDL_RWops*, Sint64, int) { return -1; }
-size_t NoRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-int CloseStringRW(SDL_RWops* rw) {
-  SDL_FreeRW(rw);
-  return 0;
-}
-}  // namespace
-
 std::string Renderer::EncodeScreenshotPNG() {
-  const int w = !stack_.empty() ? stack_.back().target->width() : frame_ ? frameW_ : outputWidth();
-  const int h = !stack_.empty() ? stack_.back().target->height() : frame_ ? frameH_ : outputHeight();
-  std::vector<uint8_t> rgba = ReadPixelsRGBA();
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-  std::string png;
-  SDL_RWops* rw = s ? SDL_AllocRW() : nullptr;
-  if (!rw) {
-    Log::Error(std::string("Renderer: screenshot failed: ") + SDL_GetError());
-    if (s) SDL_FreeSurface(s);
+  const std::vector<uint8_t> png = EncodeCurrentPNG();
+  if (png.empty()) {
+    Log::Error("Renderer: screenshot failed");
     return {};
   }
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->size = NoSize;
-  rw->seek = NoSeek;
-  rw->read = NoRead;
-  rw->write = AppendToString;
-  rw->close = CloseStringRW;
-  rw->hidden.unknown.data1 = &png;
-  const bool ok = IMG_SavePNG_RW(s, rw, 1) == 0;
-  SDL_FreeSurface(s);
-  if (!ok) {
-    Log::Error(std::string("Renderer: screenshot failed: ") + IMG_GetError());
-    return {};
-  }
-  return png;
+  return std::string(png.begin(), png.end());
 }
 
 void Renderer::PushTarget(RenderTarget& target, const ScreenRect& view) {

@@ -117,6 +117,8 @@ class Renderer {
   void ApplyClip();
   SoftSurface CurrentSoft();
   void ReadCurrentARGB(uint32_t* argb, int w, int h);
+  // The current target (a window's frame without its bars) as PNG bytes; empty on failure.
+  std::vector<uint8_t> EncodeCurrentPNG();
   friend class RenderTarget;
 
   SDL_Window* window_ = nullptr;

@@ -376,6 +376,37 @@ TEST(Renderer, ScreenshotKeepsAlphaAndReadsPushedTargets) {
   EXPECT_EQ(back->RGBA(), target);
 }
 
+// The bytes a caller writes itself (the automation driver) hold the same picture as a saved file.
+TEST(Renderer, EncodedScreenshotHoldsTheFrameAndPushedTargets) {
+  TempDir dir;
+  auto r = Renderer::CreateHeadless(40, 30);
+  r->Clear({0, 0, 0, 0});
+  Vec2 c[4];
+  RectCorners(100, 200, 500, 900, c);
+  r->DrawQuad(nullptr, UVRect::Full(), c, {0.9f, 0.3f, 0.1f, 0.5f});
+  auto decode = [&](const std::string& bytes, const std::string& name) {
+    std::ofstream(dir.File(name), std::ios::binary) << bytes;
+    return Texture::LoadPNG(dir.File(name));
+  };
+  const auto screen = r->ReadPixelsRGBA();
+  auto back = decode(r->EncodeScreenshotPNG(), "screen.png");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->width(), 40);
+  EXPECT_EQ(back->RGBA(), screen);
+  RenderTarget t(*r, 7, 5);
+  r->PushTarget(t, {0, 0, 7, 5});
+  r->Clear({0, 0, 1, 1});
+  RectCorners(0, 0, 3, 5, c);
+  r->DrawQuad(nullptr, UVRect::Full(), c, {1, 1, 0, 1});
+  const auto target = r->ReadPixelsRGBA();
+  back = decode(r->EncodeScreenshotPNG(), "target.png");
+  r->PopTarget();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->width(), 7);
+  EXPECT_EQ(back->height(), 5);
+  EXPECT_EQ(back->RGBA(), target);
+}
+
 TEST(Renderer, SavingToAnUnwritablePathFails) {
   auto r = Renderer::CreateHeadless(8, 8);
   LogCapture log;

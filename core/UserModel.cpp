@@ -47,6 +47,8 @@ int UserModel::Raised(int count) { return count == std::numeric_limits<int>::max
 void UserModel::OnInit() {
   BaseModel::OnInit();
   Ins = this;
+  // The opening's count and date reach the disk together.
+  engine::SettingsStore::Batch batch(Store());
   // Read against the previous opening's date before that date is replaced below.
   // A count at the top of its range stays there rather than wrap to a negative number.
   SetOneDayOpenCount(Raised(OneDayOpenCount()));

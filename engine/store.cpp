@@ -1,9 +1,14 @@
 // The stored-settings store on SQLite: one table of (key, kind, value) rows.
 #include "engine/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 
 #include "engine/log.h"
@@ -52,6 +57,30 @@ class Statement {
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// `kind` says which of the two a key holds; the untyped value column keeps either as it is.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "kind TEXT NOT NULL CHECK(kind IN ('int','text')), "
+    "value NOT NULL)";
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+bool SyncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+void RemoveWithCompanions(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
+}
+
 }  // namespace
 
 SettingsStore::~SettingsStore() {
@@ -59,8 +88,30 @@ SettingsStore::~SettingsStore() {
   if (g_current == this) g_current = nullptr;
 }
 
+bool SettingsStore::CreateFresh(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return false;
+  // Anything already there, even a journal left without its file, takes the ordinary way.
+  if (Exists(path) || Exists(path + "-wal") || Exists(path + "-journal")) return false;
+  const std::string temp = path + ".new-" + std::to_string(getpid());
+  RemoveWithCompanions(temp);
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+  // No syncs while it is built: until it is linked in under its own name nothing depends on it.
+  ok = ok && Exec(db, "PRAGMA synchronous=OFF") && Exec(db, "PRAGMA journal_mode=WAL") && Exec(db, kCreateTable);
+  ok = sqlite3_close(db) == SQLITE_OK && ok;  // the last connection folds the log into the file
+  // Synced, then linked: the name appears only on a whole file, and never over another
+  // process's file made meanwhile (a rename would replace it).
+  ok = ok && !Exists(temp + "-wal") && SyncPath(temp, O_RDONLY) && ::link(temp.c_str(), path.c_str()) == 0;
+  RemoveWithCompanions(temp);
+  if (!ok) return false;
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  SyncPath(dir.empty() ? "." : dir, O_RDONLY | O_DIRECTORY);
+  return true;
+}
+
 void SettingsStore::Open(const std::string& path) {
   Close();
+  CreateFresh(path);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](const std::string& what) {
@@ -78,13 +129,10 @@ void SettingsStore::Open(const std::string& path) {
   // synchronous=FULL makes a commit durable before it returns.
   if (!Exec(db, "PRAGMA journal_mode=WAL")) fail("cannot read the file");
   if (!Exec(db, "PRAGMA synchronous=FULL")) fail("cannot set synchronous mode");
-  // `kind` says which of the two a key holds; the untyped value column keeps either as it is.
-  if (!Exec(db,
-            "CREATE TABLE IF NOT EXISTS settings("
-            "key TEXT PRIMARY KEY NOT NULL, "
-            "kind TEXT NOT NULL CHECK(kind IN ('int','text')), "
-            "value NOT NULL)"))
-    fail("cannot create the settings table");
+  if (!Exec(db, kCreateTable)) fail("cannot create the settings table");
+  // Every commit is already synced into the log; folding the log into the file at close would
+  // only add two more syncs to every exit. The next open reads the log.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   db_ = db;
   path_ = path;
 }
@@ -166,10 +214,19 @@ bool SettingsStore::Flush() {
   return true;
 }
 
+void SettingsStore::EndBatch() {
+  if (--batchDepth_ > 0 || !db_ || (pending_.empty() && !deleteAllPending_)) return;
+  std::string error;
+  if (!TryWritePending(error))
+    Log::Warning("SettingsStore: writing " + std::to_string(pending_.size()) + " value(s) together failed (" + error +
+                 "); kept in memory and written later");
+}
+
 void SettingsStore::Write(const std::string& key, Value value) {
   Db();
   const bool wasPending = !pending_.empty() || deleteAllPending_;
   pending_[key] = std::move(value);
+  if (batchDepth_ > 0) return;
   std::string error;
   if (TryWritePending(error)) {
     if (wasPending) Log::Info("SettingsStore: the values kept in memory are written now");
@@ -240,6 +297,7 @@ void SettingsStore::DeleteAll() {
   Db();
   pending_.clear();
   deleteAllPending_ = true;
+  if (batchDepth_ > 0) return;
   std::string error;
   if (!TryWritePending(error))
     Log::Warning("SettingsStore: deleting every key failed (" + error + "); done in memory and written later");

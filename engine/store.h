@@ -53,7 +53,23 @@ class SettingsStore {
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
-  // Values kept in memory because the file refused them; 0 when every write reached the file.
+  // Writes made while a batch is open are kept in memory, where reads find them, and committed
+  // together in one durable transaction when the outermost batch ends. For a few start-up counters
+  // and dates set at once, before the player can act; never around a write of the player's progress,
+  // which must be on disk when its call returns.
+  class Batch {
+   public:
+    explicit Batch(SettingsStore& store) : store_(store) { ++store_.batchDepth_; }
+    ~Batch() { store_.EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    SettingsStore& store_;
+  };
+
+  // Values kept in memory because the file refused them (or a batch is still open); 0 when every
+  // write reached the file.
   size_t PendingWrites() const { return pending_.size(); }
   // Tries to write what is kept in memory now; true when nothing is left.
   bool Flush();
@@ -80,11 +96,16 @@ class SettingsStore {
   void Write(const std::string& key, Value value);
   bool TryWritePending(std::string& error);
   const Value* Pending(const std::string& key) const;
+  void EndBatch();
+  // A store file that does not exist yet is built beside it without syncs and linked into place
+  // in one step: a fraction of the syncs of building it in place. False: build it in place.
+  static bool CreateFresh(const std::string& path);
 
   sqlite3* db_ = nullptr;
   std::string path_;
   std::map<std::string, Value> pending_;
   bool deleteAllPending_ = false;
+  int batchDepth_ = 0;
 };
 
 // An in-memory store made current for the life of this object, the previous current one

@@ -88,6 +88,8 @@ void AdsMgr::OnInit() {
   }
 
   SetTrackEvent("app_open", {{"name", "mindo"}});
+  // The first-open and first-launch dates reach the disk together.
+  engine::SettingsStore::Batch batch(Store());
   Guarded("首次打开检查", [this] { IsFirstOpenCheck(); });
   Guarded("次日留存检查", [this] { RetainedDate(); });
 }

@@ -207,6 +207,88 @@ class OtherWriter {
   sqlite3* db_ = nullptr;
 };
 
+// What another process (a second look at the file) reads for a key; nullopt when it is not there.
+std::optional<std::string> ReadElsewhere(const std::string& path, const std::string& key) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return std::nullopt;
+  }
+  sqlite3_stmt* st = nullptr;
+  std::optional<std::string> out;
+  if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+TEST_F(StoreTest, ABatchIsReadAtOnceAndReachesTheFileWhenItEnds) {
+  SettingsStore store(path);
+  store.SetInt("PassedLevelCount", 1);
+  {
+    SettingsStore::Batch outer(store);
+    store.SetInt("OneDayOpenCount", 3);
+    {
+      SettingsStore::Batch inner(store);
+      store.SetString("PreOpenDay", "2024-05-01 09:30:00");
+      store.DeleteKey("PassedLevelCount");
+    }
+    // Only the outermost batch commits; until then the game reads its own values.
+    EXPECT_EQ(store.GetInt("OneDayOpenCount"), 3);
+    EXPECT_EQ(store.GetString("PreOpenDay"), "2024-05-01 09:30:00");
+    EXPECT_FALSE(store.HasKey("PassedLevelCount"));
+    EXPECT_EQ(store.PendingWrites(), 3u);
+    EXPECT_EQ(ReadElsewhere(path, "OneDayOpenCount"), std::nullopt);
+    EXPECT_EQ(ReadElsewhere(path, "PassedLevelCount"), "1");
+  }
+  EXPECT_EQ(store.PendingWrites(), 0u);
+  EXPECT_EQ(ReadElsewhere(path, "OneDayOpenCount"), "3");
+  EXPECT_EQ(ReadElsewhere(path, "PreOpenDay"), "2024-05-01 09:30:00");
+  EXPECT_EQ(ReadElsewhere(path, "PassedLevelCount"), std::nullopt);
+  // After the batch every write is durable on its own again.
+  store.SetInt("PropNum", 2);
+  EXPECT_EQ(ReadElsewhere(path, "PropNum"), "2");
+}
+
+TEST_F(StoreTest, ABatchTheFileRefusesIsKeptAndWrittenLater) {
+  SettingsStore store(path);
+  store.SetInt("a", 1);
+  OtherWriter* other = nullptr;
+  LogCapture log;
+  {
+    SettingsStore::Batch batch(store);
+    store.SetInt("a", 2);
+    store.SetString("b", "x");
+    other = new OtherWriter(path);
+  }
+  EXPECT_EQ(store.PendingWrites(), 2u);
+  EXPECT_EQ(store.GetInt("a"), 2);
+  EXPECT_EQ(log.Texts(LogLevel::Warning).size(), 1u);
+  delete other;
+  store.SetInt("c", 3);
+  EXPECT_EQ(store.PendingWrites(), 0u);
+  EXPECT_EQ(ReadElsewhere(path, "a"), "2");
+  EXPECT_EQ(ReadElsewhere(path, "b"), "x");
+}
+
+TEST_F(StoreTest, AStoreMadeAfreshLeavesOnlyItsOwnFiles) {
+  // An existing empty file is taken as it is; a missing one is made.
+  engine_test::WriteFile(dir.File("empty.db"), "");
+  for (const std::string name : {"settings.db", "empty.db"}) {
+    SCOPED_TRACE(name);
+    {
+      SettingsStore store(dir.File(name));
+      store.SetInt("PassedLevelCount", 5);
+    }
+    SettingsStore store(dir.File(name));
+    EXPECT_EQ(store.GetInt("PassedLevelCount"), 5);
+  }
+  for (const auto& f : dir.Files()) EXPECT_EQ(f.find(".new"), std::string::npos) << f;
+}
+
 TEST_F(StoreTest, AWriteRefusedByALockIsKeptInMemoryAndWrittenWithTheNextOne) {
   SettingsStore store(path);
   store.SetInt("PassedLevelCount", 1);

@@ -69,7 +69,8 @@ void BM_EncodeScreenshot(benchmark::State& state) {
     argb[i] = uint32_t{rgba[4 * i + 3]} << 24 | uint32_t{rgba[4 * i]} << 16 | uint32_t{rgba[4 * i + 1]} << 8 | rgba[4 * i + 2];
   size_t bytes = 0;
   for (auto _ : state) bytes = EncodePngARGB(argb.data(), 1080, 1920, 1080, static_cast<int>(state.range(0))).size();
-  state.counters["KB"] = static_cast<double>(bytes) / 1024;
+  // In the label, not a counter: a counter only some rows carry breaks the CSV report.
+  state.SetLabel(std::to_string(bytes / 1024) + " KB");
 }
 BENCHMARK(BM_EncodeScreenshot)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 

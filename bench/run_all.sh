@@ -57,7 +57,8 @@ peak() {
   local v=()
   for i in 1 2 3 4 5; do
     rm -rf "$T/data"
-    v+=("$( { /usr/bin/time -f '%M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)")
+    /usr/bin/time -o "$T/peak.txt" -f '%M' "$@" >/dev/null 2>&1
+    v+=("$(tail -1 "$T/peak.txt")")
   done
   printf '%s\n' "${v[@]}" | sort -n | sed -n 3p
 }

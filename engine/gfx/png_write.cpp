@@ -35,8 +35,11 @@ std::vector<uint8_t> EncodePngARGB(const uint32_t* argb, int w, int h, int pitch
   if (!argb || w <= 0 || h <= 0) return {};
   // Filtered scanlines: a filter byte, then R G B A minus the pixel above ("up"), which costs one
   // subtraction and suits the soft vertical gradients of our screens.
+  // Buffers left uninitialised: every filtered byte is written, and of the compressor's worst-case
+  // room only what it fills is ever touched (zeroing both cost more than the filter itself).
   const size_t rowBytes = static_cast<size_t>(w) * 4 + 1;
-  std::vector<uint8_t> raw(rowBytes * h);
+  const size_t rawSize = rowBytes * h;
+  std::unique_ptr<uint8_t[]> raw(new uint8_t[rawSize]);
   for (int y = 0; y < h; ++y) {
     uint8_t* o = &raw[rowBytes * y];
     const uint32_t* row = argb + static_cast<size_t>(y) * pitch;
@@ -59,11 +62,11 @@ std::vector<uint8_t> EncodePngARGB(const uint32_t* argb, int w, int h, int pitch
   }
   std::unique_ptr<libdeflate_compressor, CompressorDeleter> c(libdeflate_alloc_compressor(level));
   if (!c) return {};
-  std::vector<uint8_t> z(libdeflate_zlib_compress_bound(c.get(), raw.size()));
-  const size_t zsize = libdeflate_zlib_compress(c.get(), raw.data(), raw.size(), z.data(), z.size());
+  const size_t bound = libdeflate_zlib_compress_bound(c.get(), rawSize);
+  std::unique_ptr<uint8_t[]> z(new uint8_t[bound]);
+  const size_t zsize = libdeflate_zlib_compress(c.get(), raw.get(), rawSize, z.get(), bound);
   if (zsize == 0) return {};
-  raw.clear();
-  raw.shrink_to_fit();
+  raw.reset();
 
   std::vector<uint8_t> out;
   out.reserve(zsize + 64);
@@ -75,7 +78,7 @@ std::vector<uint8_t> EncodePngARGB(const uint32_t* argb, int w, int h, int pitch
   const uint8_t rest[5] = {8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, adaptive filters, no interlace
   ihdr.insert(ihdr.end(), rest, rest + 5);
   Chunk(out, "IHDR", ihdr.data(), ihdr.size());
-  Chunk(out, "IDAT", z.data(), zsize);
+  Chunk(out, "IDAT", z.get(), zsize);
   Chunk(out, "IEND", nullptr, 0);
   return out;
 }

@@ -15,6 +15,9 @@
 #include "games/find_emoji/EmojiRules.h"
 #include "games/find_emoji/Model/LevelParamData.h"
 #include "tools/lib/emoji_level_check.h"
+#include "games/find_emoji/Game.h"
+#include "lobby/Install.h"
+#include "tools/lib/listed_games.h"
 
 namespace {
 
@@ -90,6 +93,11 @@ int Pairs(int style, const std::string& assets) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // This checker links its own game only: it describes that game to the catalogue (the others by
+  // their names, which the stage content uses), and the lobby installs the content's check.
+  Core::GameCatalog::Add(Emoji::Scripts::Describe());
+  Tools::DescribeListedGamesByName();
+  Hall::Scripts::Install();
   std::string table = EMOJI_DEFAULT_TABLE, stages = EMOJI_DEFAULT_STAGES, assets = EMOJI_DEFAULT_ASSETS;
   int pairsStyle = 0;
   bool tableGiven = false;

@@ -10,6 +10,9 @@
 #include "games/memory/CardRules.h"
 #include "games/memory/Model/LevelParamData.h"
 #include "tools/lib/memory_cards_check.h"
+#include "games/memory/Game.h"
+#include "lobby/Install.h"
+#include "tools/lib/listed_games.h"
 
 namespace {
 
@@ -36,6 +39,11 @@ bool ReadJson(const std::string& path, nlohmann::json& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // This checker links its own game only: it describes that game to the catalogue (the others by
+  // their names, which the stage content uses), and the lobby installs the content's check.
+  Core::GameCatalog::Add(FanPaiGame::Scripts::Describe());
+  Tools::DescribeListedGamesByName();
+  Hall::Scripts::Install();
   std::string tablePath = MEMORY_DEFAULT_TABLE, stagesPath = MEMORY_DEFAULT_STAGES;
   Tools::MemoryCheckOptions options;
   bool tableGiven = false;

@@ -10,6 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/lib/puzzle_check.h"
+#include "games/jigsaw/Game.h"
+#include "lobby/Install.h"
+#include "tools/lib/listed_games.h"
 
 namespace {
 
@@ -30,6 +33,11 @@ bool ReadJson(const std::string& path, nlohmann::json& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // This checker links its own game only: it describes that game to the catalogue (the others by
+  // their names, which the stage content uses), and the lobby installs the content's check.
+  Core::GameCatalog::Add(PuzzleGame::Scripts::Describe());
+  Tools::DescribeListedGamesByName();
+  Hall::Scripts::Install();
   std::string layouts = PUZZLE_DEFAULT_LAYOUTS, assets = PUZZLE_DEFAULT_ASSETS;
   std::string tablePath = PUZZLE_DEFAULT_TABLE, stagesPath = PUZZLE_DEFAULT_STAGES, preview;
   int timeRuns = 0;

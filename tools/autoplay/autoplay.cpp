@@ -9,6 +9,7 @@
 #include "lobby/Card/GameCard.h"
 #include "lobby/Card/StageCard.h"
 #include "lobby/Mgr/UIMgr.h"
+#include "lobby/Model/HallModel.h"
 #include "lobby/Panel/GuidePanel.h"
 #include "lobby/Panel/RayMaskPanel.h"
 #include "lobby/Panel/WinPanel.h"
@@ -59,6 +60,7 @@ bool AutoPlayer::EnterNextLevel(int* stage) {
     // Every game that has a player of its own is played; the others are left to the player.
     const Core::GameDesc* game = Core::GameCatalog::Find(card->sceneName);
     if (!game || !game->autoPlay || !game->Playable() || card->IsPassed() || !card->btnBody) continue;
+    if (!onlyScene.empty() && card->sceneName != onlyScene) continue;
     auto* go = card->btnBody->gameObject();
     if (!engine::UISystem::IsVisible(*go)) continue;
     auto b = engine::UISystem::ScreenBounds(*go);
@@ -68,6 +70,7 @@ bool AutoPlayer::EnterNextLevel(int* stage) {
     if (hits.empty() || !hits.front().gameObject->IsChildOf(card->gameObject())) continue;
     *stage = card->stageID;
     lastScene = card->sceneName;
+    lastLevel = Hall::Scripts::Model::HallModel::Ins ? Hall::Scripts::Model::HallModel::Ins->LevelIndexOf(*stage, lastScene) : 0;
     Tap(go);
     Wait(0.2);
     return game_.world().activeScene() == lastScene;
@@ -126,6 +129,7 @@ int AutoPlayer::Play(int levels, const std::function<void(int)>& onWin) {
       if (TryUnlock()) continue;
       break;
     }
+    if (onEnter) onEnter(stage);
     if (!WinLevel()) {
       engine::Log::Error("autoplay: level of stage " + std::to_string(stage) + " not won");
       return wins;
@@ -135,6 +139,7 @@ int AutoPlayer::Play(int levels, const std::function<void(int)>& onWin) {
     Wait(2.5);  // the celebration, then the return button slides in
     if (auto* btn = hall->winPanel->ReturnHall.get()) Tap(btn->gameObject());
     Wait(0.5);
+    if (onLobby && WaitIdle(10) && game_.world().activeScene() != lastScene) onLobby();
   }
   return wins;
 }

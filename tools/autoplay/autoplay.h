@@ -29,8 +29,14 @@ class AutoPlayer {
   void Wait(double s);
   // Called after every move of a level, with its number from 0 (screenshots, probes).
   std::function<void(int move)> onMove;
-  // The game of the level entered last ("ShiGuan", "FanPai", ...).
+  // Called once a level is loaded and play begins, and once the lobby is back after a win.
+  std::function<void(int stage)> onEnter;
+  std::function<void()> onLobby;
+  // When set, only the levels of this game are played ("Labyrinth").
+  std::string onlyScene;
+  // The game of the level entered last ("ShiGuan", "FanPai", ...) and that game's level number.
   std::string lastScene;
+  int lastLevel = 0;
 
  private:
   bool WinLevel();

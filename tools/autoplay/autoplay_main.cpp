@@ -1,8 +1,10 @@
 // autoplay: boots the game headless in a data folder and wins the levels of every game that has an
-// autoplayer, printing "WIN <stage> <scene>" once each win is stored; --check boots, verifies the
-// stored progress and prints it.
+// autoplayer (or of one game, --game NAME), printing "ENTER <stage> <scene> <level>" once a level is
+// loaded, "MOVE <n>" after each of its moves, "WIN <stage> <scene>" once its win is stored and "LOBBY" once the lobby is back; --check
+// boots, verifies the stored progress and prints it.
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "core/GameDesc.h"
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
   bool prepare = false;
   int expectWins = -1;  // with --expect-wins N: fail unless exactly N levels are won
   bool expectAll = false;  // --expect-all: every level of the played games in the opened stages
+  std::string only;  // --game NAME: only that game's levels
   // --prepare: a player who has won every game that has no autoplayer, so that all the levels of
   // the played games are reachable
   for (int i = 1; i < argc; ++i) {
@@ -32,8 +35,9 @@ int main(int argc, char** argv) {
     else if (a == "--prepare") prepare = true;
     else if (a == "--expect-wins" && i + 1 < argc) expectWins = std::stoi(argv[++i]);
     else if (a == "--expect-all") expectAll = true;
+    else if (a == "--game" && i + 1 < argc) only = argv[++i];
     else {
-      std::fprintf(stderr, "usage: autoplay --data-dir DIR [--levels N] [--seed N] [--check] [--prepare] [--expect-wins N | --expect-all]\n");
+      std::fprintf(stderr, "usage: autoplay --data-dir DIR [--levels N] [--seed N] [--check] [--prepare] [--game NAME] [--expect-wins N | --expect-all]\n");
       return 2;
     }
   }
@@ -45,9 +49,15 @@ int main(int argc, char** argv) {
     // All stages but the teaser open; the levels there of the games that have an autoplayer.
     const int open = static_cast<int>(content.size()) - 1;
     int playable = 0;
+    std::map<std::string, int> perGame;  // the same levels, by game
     for (int id = 1; id <= open; ++id)
       for (auto& g : content[std::to_string(id)]["AllTrain"])
-        if (const Core::GameDesc* d = Core::GameCatalog::Find(g.get<std::string>()); d && d->autoPlay) ++playable;
+        if (const Core::GameDesc* d = Core::GameCatalog::Find(g.get<std::string>()); d && d->autoPlay)
+          if (only.empty() || d->sceneName == only) ++playable, ++perGame[d->sceneName];
+    if (!only.empty() && perGame.empty()) {
+      std::fprintf(stderr, "autoplay: no game %s with an autoplayer\n", only.c_str());
+      return 2;
+    }
     if (expectAll) expectWins = playable;
     if (prepare) {
       nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -64,6 +74,7 @@ int main(int argc, char** argv) {
       engine::SettingsStore::Current().SetString("AllStageProgressData", list.dump());
       engine::SettingsStore::Current().SetInt("NoobGuide_Hall", 0);
       std::printf("PREPARED %d stages %d levels\n", open, playable);
+      for (const auto& [scene, n] : perGame) std::printf("GAME %s %d levels\n", scene.c_str(), n);
       return 0;
     }
     game.Boot();
@@ -78,6 +89,19 @@ int main(int argc, char** argv) {
     std::printf("READY\n");  // booted: play starts now (the kill test times its kills from here)
     std::fflush(stdout);
     tools::AutoPlayer player(game);
+    player.onlyScene = only;
+    player.onEnter = [&player](int stage) {
+      std::printf("ENTER %d %s %d\n", stage, player.lastScene.c_str(), player.lastLevel);
+      std::fflush(stdout);
+    };
+    player.onMove = [](int move) {
+      std::printf("MOVE %d\n", move);
+      std::fflush(stdout);
+    };
+    player.onLobby = [] {
+      std::printf("LOBBY\n");
+      std::fflush(stdout);
+    };
     int wins = player.Play(levels, [&player](int stage) {
       std::printf("WIN %d %s\n", stage, player.lastScene.c_str());
       std::fflush(stdout);

@@ -1,7 +1,10 @@
-// kill_test: wins levels (of every game with an autoplayer) in a child process and kills it (SIGKILL) at random moments;
-// the kill falls inside the play that is left, and only a child SIGKILL ended counts as killed;
-// after every kill the next launch must start, the stored progress must parse and keep its rules,
-// and every win the child reported as stored must still be there.
+// kill_test: wins levels in a child process (autoplay) and kills it (SIGKILL) during play; only a
+// child the signal ended counts as killed. The rounds cycle the games: a game's round lets the child
+// play only that game and kills it inside one of its levels, so that every game is killed in play;
+// every few rounds a free round plays every game and kills at any moment (while starting, in the
+// lobby, at a win, in play). After every kill the next launch must start, the stored progress must
+// parse and keep its rules, every win the child reported as stored must still be there, and nothing
+// but the level in play at the kill may have been added.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,9 +14,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,18 +26,31 @@
 
 namespace {
 using Seconds = std::chrono::duration<double>;
+using Clock = std::chrono::steady_clock;
+constexpr double kSilenceLimit = 120;  // a child silent this long is stuck
+
+struct Line {
+  double at;  // seconds from the launch
+  std::string text;
+};
 
 struct Run {
   std::string out;
+  std::vector<Line> lines;  // every complete line, with when it arrived
   int status = 0;
-  double seconds = 0;            // from the start to the end of its output (or the kill)
-  std::vector<double> winTimes;  // when each "WIN" line arrived
-  double ready = -1;             // when "READY" (booted, play begins) arrived
-  bool killed = false;           // SIGKILL ended it while it was still running
+  double seconds = 0;  // from the start to the end of its output (or the kill)
+  bool killed = false;  // SIGKILL ended it while it was still running
+  bool hung = false;    // silent for kSilenceLimit: killed as stuck
+  double ready() const {
+    for (auto& l : lines)
+      if (l.text == "READY") return l.at;
+    return -1;
+  }
 };
 
-// Runs autoplay with args; kills it after `killAfter` seconds (negative: let it finish).
-Run Launch(const std::vector<std::string>& args, double killAfter) {
+// Runs autoplay with args; `killAt` is asked after every line for the moment of the kill (seconds
+// from the launch; negative: not yet known, let it run).
+Run Launch(const std::vector<std::string>& args, const std::function<double(const Run&)>& killAt) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
@@ -49,42 +67,100 @@ Run Launch(const std::vector<std::string>& args, double killAfter) {
   }
   close(fds[1]);
   Run run;
-  auto start = std::chrono::steady_clock::now();
-  auto elapsed = [&] { return Seconds(std::chrono::steady_clock::now() - start).count(); };
+  const auto start = Clock::now();
+  auto elapsed = [&] { return Seconds(Clock::now() - start).count(); };
   char buf[4096];
   bool sent = false;
   size_t scanned = 0;
   auto scan = [&] {
     for (size_t nl; (nl = run.out.find('\n', scanned)) != std::string::npos; scanned = nl + 1)
-      if (run.out.compare(scanned, 4, "WIN ") == 0) run.winTimes.push_back(elapsed());
-      else if (run.out.compare(scanned, 6, "READY\n") == 0) run.ready = elapsed();
+      run.lines.push_back({elapsed(), run.out.substr(scanned, nl - scanned)});
   };
+  double lastOutput = 0;
   for (;;) {
-    double left = killAfter < 0 ? 600 : killAfter - elapsed();
-    if (left <= 0) {
-      kill(pid, SIGKILL);
-      sent = true;
+    const double due = killAt ? killAt(run) : -1;
+    const double now = elapsed();
+    if (due >= 0 && now >= due) break;
+    if (now - lastOutput >= kSilenceLimit) {
+      run.hung = true;
       break;
     }
+    const double wait = std::min(due >= 0 ? due - now : kSilenceLimit, kSilenceLimit - (now - lastOutput));
     pollfd p{fds[0], POLLIN, 0};
-    int r = poll(&p, 1, static_cast<int>(left * 1000) + 1);
-    if (r > 0) {
+    if (poll(&p, 1, static_cast<int>(wait * 1000) + 1) > 0) {
       ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
+      if (n <= 0) {
+        run.seconds = elapsed();
+        break;
+      }
       run.out.append(buf, static_cast<size_t>(n));
+      lastOutput = elapsed();
       scan();
     }
   }
-  run.seconds = elapsed();
+  if (run.seconds == 0) {
+    kill(pid, SIGKILL);
+    sent = true;
+    run.seconds = elapsed();
+  }
   // Whatever was written before the kill still counts.
   for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) run.out.append(buf, static_cast<size_t>(n));
   scan();
   close(fds[0]);
   waitpid(pid, &run.status, 0);
   // A child that had already ended (or was ending) when the signal went out was not killed.
-  run.killed = sent && WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL;
+  run.killed = sent && !run.hung && WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL;
   return run;
 }
+
+using Level = std::pair<int, std::string>;  // (stage, game)
+
+// Where the child was when it died, from the last line it wrote.
+struct Place {
+  std::string kind;  // "starting", "lobby", "play", "win"
+  std::string scene;
+  int stage = 0, level = 0;
+  int moves = 0;         // moves made in the level
+  double intoLevel = 0;  // seconds since its ENTER
+};
+
+Place PlaceAtEnd(const Run& run) {
+  Place p{"starting", "", 0, 0, 0, 0};
+  for (const Line& l : run.lines) {
+    std::istringstream in(l.text);
+    std::string word;
+    in >> word;
+    if (word == "READY" || word == "LOBBY") {
+      p = {"lobby", "", 0, 0, 0, 0};
+    } else if (word == "ENTER") {
+      p = {"play", "", 0, 0, 0, 0};
+      in >> p.stage >> p.scene >> p.level;
+      p.intoLevel = run.seconds - l.at;
+    } else if (word == "MOVE") {
+      ++p.moves;
+    } else if (word == "WIN") {
+      p.kind = "win";
+    }
+  }
+  return p;
+}
+
+// The (stage, game) pairs a --check run prints as stored; false when it cannot be read.
+bool StoredLevels(const Run& check, std::set<Level>* stored) {
+  const auto at = check.out.find("PROGRESS ");
+  if (at == std::string::npos) return false;
+  const auto end = check.out.find('\n', at);
+  auto j = nlohmann::json::parse(check.out.substr(at + 9, end == std::string::npos ? end : end - at - 9), nullptr, false);
+  if (!j.is_array()) return false;
+  for (auto& e : j) {
+    if (!e.is_object()) return false;
+    for (auto& g : e.value("finishedGame", nlohmann::json::array()))
+      if (g.is_string()) stored->insert({e.value("StageID", 0), g.get<std::string>()});
+  }
+  return true;
+}
+
+bool Succeeded(const Run& r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,93 +175,241 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  const auto wallStart = Clock::now();
   auto dir = std::filesystem::temp_directory_path() / ("mindloft-kill-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<double> share(0.05, 0.95);
-  std::set<std::pair<int, std::string>> won;  // (stage, game) wins the child reported as stored
-  // The levels the played games hold in the opened stages, as the preparation counts them.
-  size_t playableLevels = 0;
-  {
-    Run prep = Launch({"--data-dir", dir.string(), "--prepare"}, -1);
-    int stages = 0, levels = 0;
-    if (auto at = prep.out.find("PREPARED "); at != std::string::npos &&
-        std::sscanf(prep.out.c_str() + at, "PREPARED %d stages %d levels", &stages, &levels) == 2)
-      playableLevels = static_cast<size_t>(levels);
-    if (playableLevels == 0) {
-      std::printf("kill test: the preparation reported no playable level\n%s", prep.out.c_str());
-      return 1;
+  auto uniform = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  double childSeconds = 0, checkSeconds = 0, prepareSeconds = 0;
+
+  std::map<std::string, int> levelsOf;  // the levels each played game holds in the opened stages
+  std::set<Level> known;                // the levels stored as won: prepared, or reported by the child
+  int failures = 0;
+  // A fresh data folder prepared with every stage open; the games' level counts come from it.
+  auto prepare = [&] {
+    std::filesystem::remove_all(dir);
+    Run prep = Launch({"--data-dir", dir.string(), "--prepare"}, nullptr);
+    Run check = Launch({"--data-dir", dir.string(), "--check"}, nullptr);
+    prepareSeconds += prep.seconds + check.seconds;
+    levelsOf.clear();
+    known.clear();
+    std::istringstream in(prep.out);
+    for (std::string line; std::getline(in, line);) {
+      char scene[64] = {};
+      int n = 0;
+      if (std::sscanf(line.c_str(), "GAME %63s %d levels", scene, &n) == 2 && n > 0) levelsOf[scene] = n;
     }
-  }
-  // How long a child takes to start, to enter and win its first level and each further one, learnt
-  // from its READY and WIN lines, so that each kill falls inside the play that is left.
-  double boot = 0.4, firstLevel = 0.3, perLevel = 0.2;
-  bool restart = false;  // the last child ended by itself: nothing it could play was left
-  int failures = 0, kills = 0;
+    if (levelsOf.empty() || !Succeeded(prep) || !Succeeded(check) || !StoredLevels(check, &known)) {
+      std::printf("kill test: the preparation failed\n%s%s", prep.out.c_str(), check.out.c_str());
+      return false;
+    }
+    return true;
+  };
+  if (!prepare()) return 1;
+  std::vector<std::string> games;
+  for (auto& [scene, n] : levelsOf) games.push_back(scene);
+  auto leftOf = [&](const std::string& scene) {
+    int won = 0;
+    for (auto& l : known) won += l.second == scene;
+    return levelsOf[scene] - won;
+  };
+  auto leftAll = [&] {
+    int left = 0;
+    for (auto& g : games) left += std::max(0, leftOf(g));
+    return left;
+  };
+
+  // How long a child takes to start and a level with its way through the lobby (ENTER to ENTER);
+  // how many moves each level of each game takes, and the time between two moves of a game; all
+  // learnt from the lines of the children.
+  double boot = 0.4, cycle = 0.3;
+  std::map<std::pair<std::string, int>, int> movesOf;  // (game, level) -> moves to its win
+  std::map<std::string, double> moveGap;
+  auto learn = [](double& estimate, double seen) { estimate = estimate <= 0 ? seen : 0.5 * estimate + 0.5 * seen; };
+  auto learnFrom = [&](const Run& run) {
+    if (run.ready() > 0) learn(boot, run.ready());
+    double lastEnter = -1, lastEvent = -1;
+    std::string scene;
+    int level = 0, moves = 0;
+    for (const Line& l : run.lines) {
+      if (l.text.rfind("ENTER ", 0) == 0) {
+        if (lastEnter >= 0) learn(cycle, l.at - lastEnter);
+        lastEnter = lastEvent = l.at;
+        std::istringstream in(l.text.substr(6));
+        int stage = 0;
+        in >> stage >> scene >> level;
+        moves = 0;
+      } else if (l.text.rfind("MOVE ", 0) == 0 && lastEvent >= 0) {
+        learn(moveGap[scene], l.at - lastEvent);
+        lastEvent = l.at;
+        ++moves;
+      } else if (l.text.rfind("WIN ", 0) == 0 && lastEvent >= 0) {
+        movesOf[{scene, level}] = moves;
+        lastEvent = -1;
+      }
+    }
+  };
+
+  std::map<std::string, int> killsIn;  // kills in play, by game; "lobby", "starting", "win" besides
+  int kills = 0, notKilled = 0;
+  bool freshStart = false;  // the last free child ended by itself: start over
   for (int round = 0; round < rounds; ++round) {
-    if (won.size() >= playableLevels || restart) {  // start over so that kills keep landing in play
-      std::filesystem::remove_all(dir);
-      Launch({"--data-dir", dir.string(), "--prepare"}, -1);
-      won.clear();
+    // Rounds cycle the games; after each cycle, one free round.
+    const size_t slot = static_cast<size_t>(round) % (games.size() + 1);
+    const std::string target = slot < games.size() ? games[slot] : "";
+    if ((target.empty() ? leftAll() <= 0 || freshStart : leftOf(target) <= 0) && !prepare()) return 1;
+    freshStart = false;
+    std::vector<std::string> args = {"--data-dir", dir.string(), "--seed", std::to_string(seed + round)};
+    std::function<double(const Run&)> killAt;
+    std::string plan;
+    if (target.empty()) {
+      // Any moment of the play that is left, from the start on.
+      const double t = boot + uniform(0.02, 0.6) * (static_cast<double>(leftAll()) * cycle);
+      killAt = [t](const Run&) { return t; };
+      char b[64];
+      std::snprintf(b, sizeof b, "free, kill at %.2f s", t);
+      plan = b;
+    } else {
+      // Inside the k-th level this child enters: after one of its moves but the last (or after its
+      // entry), at a share of the time a move of the game takes. A level not yet seen is killed
+      // after its entry; one won before the kill came moves the kill on to the next level, after its entry.
+      args.insert(args.end(), {"--game", target});
+      const int left = leftOf(target);
+      const int k = 1 + static_cast<int>(rng() % static_cast<uint64_t>(std::min(3, left)));
+      const double share = uniform(0.02, 0.5);
+      const uint64_t pick = rng();
+      killAt = [k, share, pick, target, &movesOf, &moveGap](const Run& run) {
+        int entered = 0, event = -1, chosen = 0;
+        double at = -1;
+        for (const Line& l : run.lines) {
+          if (l.text.rfind("ENTER ", 0) == 0) {
+            if (++entered < k) continue;
+            std::istringstream in(l.text.substr(6));
+            int stage = 0, level = 0;
+            std::string scene;
+            in >> stage >> scene >> level;
+            const auto m = movesOf.find({scene, level});
+            chosen = entered == k && m != movesOf.end() && m->second > 1 ? static_cast<int>(pick % static_cast<uint64_t>(m->second)) : 0;
+            event = 0;
+            at = l.at;
+          } else if (entered >= k && l.text.rfind("MOVE ", 0) == 0) {
+            if (++event == chosen) at = l.at;
+          } else if (entered >= k && l.text.rfind("WIN ", 0) == 0) {
+            at = -1;  // missed: wait for the next entry
+          }
+          if (at >= 0 && event == chosen) {
+            const auto g = moveGap.find(target);
+            return at + share * (g != moveGap.end() ? g->second : 0.002);
+          }
+        }
+        return -1.0;
+      };
+      char b[96];
+      std::snprintf(b, sizeof b, "%s, kill in its level %d of this start", target.c_str(), k);
+      plan = b;
     }
-    const size_t leftBefore = playableLevels - won.size();
-    const double t = boot + share(rng) * (firstLevel + static_cast<double>(leftBefore - 1) * perLevel);
-    Run run = Launch({"--data-dir", dir.string(), "--seed", std::to_string(seed + round)}, t);
-    kills += run.killed;
-    restart = !run.killed;
-    auto learn = [](double& estimate, double seen) { estimate = 0.5 * estimate + 0.5 * seen; };
-    if (run.ready > 0) learn(boot, run.ready);
-    if (run.ready > 0 && !run.winTimes.empty()) learn(firstLevel, run.winTimes.front() - run.ready);
-    // Killed in play before its first win: that level takes longer than thought.
-    if (run.killed && run.ready > 0 && run.winTimes.empty())
-      firstLevel = std::max(firstLevel, 1.5 * (run.seconds - run.ready));
-    if (run.winTimes.size() > 1)
-      learn(perLevel, (run.winTimes.back() - run.winTimes.front()) / static_cast<double>(run.winTimes.size() - 1));
-    for (size_t pos = 0; (pos = run.out.find("WIN ", pos)) != std::string::npos; pos += 4) {
-      const size_t end = run.out.find('\n', pos);
-      if (end == std::string::npos) break;  // killed in the middle of the line
+    const int leftBefore = target.empty() ? leftAll() : leftOf(target);
+    Run run = Launch(args, killAt);
+    childSeconds += run.seconds;
+    learnFrom(run);
+
+    // What the child reported as stored, and the level it was in when it died.
+    std::set<Level> reported;
+    std::istringstream out(run.out);
+    for (std::string line; std::getline(out, line);) {
       char scene[64] = {};
       int stage = 0;
-      if (std::sscanf(run.out.substr(pos + 4, end - pos - 4).c_str(), "%d %63s", &stage, scene) == 2)
-        won.insert({stage, scene});
+      if (std::sscanf(line.c_str(), "WIN %d %63s", &stage, scene) == 2) reported.insert({stage, scene});
     }
-    Run check = Launch({"--data-dir", dir.string(), "--check"}, -1);
-    bool ok = WIFEXITED(check.status) && WEXITSTATUS(check.status) == 0;
-    std::map<int, std::set<std::string>> stored;
-    auto at = check.out.find("PROGRESS ");
-    if (ok && at != std::string::npos) {
-      auto j = nlohmann::json::parse(check.out.substr(at + 9), nullptr, false);
-      if (j.is_array())
-        for (auto& e : j)
-          for (auto& g : e.value("finishedGame", nlohmann::json::array())) stored[e.value("StageID", 0)].insert(g.get<std::string>());
-      else
-        ok = false;
-    } else {
-      ok = false;
-    }
-    for (const auto& [s, scene] : won)
-      if (!stored[s].count(scene)) {
-        std::printf("round %d: the %s win of stage %d was lost\n", round, scene.c_str(), s);
+    const Place place = PlaceAtEnd(run);
+
+    Run check = Launch({"--data-dir", dir.string(), "--check"}, nullptr);
+    checkSeconds += check.seconds;
+    bool ok = Succeeded(check);
+    std::set<Level> stored;
+    if (!StoredLevels(check, &stored)) ok = false;
+    std::string problems;
+    known.insert(reported.begin(), reported.end());
+    for (const Level& l : known)
+      if (!stored.count(l)) {
+        problems += "  the " + l.second + " win of stage " + std::to_string(l.first) + " was lost\n";
         ok = false;
       }
-    if (run.killed)
-      std::printf("round %d: killed %s after %.2f s with %zu of %zu levels left, %zu wins so far, restart %s\n", round,
-                  run.ready < 0 ? "while starting" : "in play", run.seconds, leftBefore, playableLevels, won.size(),
-                  ok ? "ok" : "FAILED");
-    else
-      std::printf("round %d: not killed: ended by itself after %.2f s (the kill was due at %.2f s), restart %s\n", round,
-                  run.seconds, t, ok ? "ok" : "FAILED");
+    // Only the level in play may have been stored without its WIN line (killed between the two).
+    for (const Level& l : stored)
+      if (!known.count(l)) {
+        if ((place.kind == "play" || place.kind == "win") && l == Level{place.stage, place.scene}) {
+          known.insert(l);
+        } else {
+          problems += "  a " + l.second + " win of stage " + std::to_string(l.first) + " was stored but never won\n";
+          ok = false;
+        }
+      }
+    if (run.hung) {
+      problems += "  the child was silent for " + std::to_string(static_cast<int>(kSilenceLimit)) + " s and was killed as stuck\n";
+      ok = false;
+    }
+
+    char head[160];
+    std::snprintf(head, sizeof head, "round %d (%s, %d levels left): ", round, plan.c_str(), leftBefore);
+    if (run.killed) {
+      ++kills;
+      if (place.kind == "play") {
+        ++killsIn[place.scene];
+        std::printf("%skilled in play of %s level %d (stage %d) after %d moves, %.3f s into the level, %.2f s after the start",
+                    head, place.scene.c_str(), place.level, place.stage, place.moves, place.intoLevel, run.seconds);
+      } else if (place.kind == "win") {
+        ++killsIn["win"];
+        std::printf("%skilled at the win of %s level %d (stage %d), %.2f s after the start", head, place.scene.c_str(),
+                    place.level, place.stage, run.seconds);
+      } else {
+        ++killsIn[place.kind];
+        std::printf("%skilled %s, %.2f s after the start", head, place.kind == "lobby" ? "in the lobby" : "while starting",
+                    run.seconds);
+      }
+    } else if (!run.hung) {
+      ++notKilled;
+      freshStart = target.empty();
+      // A child that ends by itself must have won everything it could and said so.
+      const bool done = Succeeded(run) && run.out.find("DONE ") != std::string::npos;
+      if (!done) {
+        problems += "  the child ended by itself without finishing its play (status " + std::to_string(run.status) + ")\n";
+        ok = false;
+      }
+      std::printf("%snot killed: ended by itself after %.2f s", head, run.seconds);
+    } else {
+      std::printf("%sstuck", head);
+    }
+    std::printf("; wins stored: %zu, restart %s\n", known.size(), ok ? "ok" : "FAILED");
     if (!ok) {
-      std::printf("%s", check.out.c_str());
+      std::printf("%s%s", problems.c_str(), check.out.c_str());
       ++failures;
     }
   }
   std::filesystem::remove_all(dir);
-  std::printf("kill test: %d rounds, %d real kills (%d%%), %zu stored wins checked (seed %llu)\n", rounds, kills,
-              rounds ? 100 * kills / rounds : 0, won.size(), static_cast<unsigned long long>(seed));
+
+  std::string perGame;
+  std::vector<std::string> neverKilled;
+  for (auto& g : games) {
+    perGame += " " + g + " " + std::to_string(killsIn[g]) + ",";
+    if (killsIn[g] == 0) neverKilled.push_back(g);
+  }
+  const double wall = Seconds(Clock::now() - wallStart).count();
+  std::printf("kill test: %d rounds, %d real kills (seed %llu); kills in play:%s in the lobby %d, at a win %d, "
+              "while starting %d; %d not killed\n",
+              rounds, kills, static_cast<unsigned long long>(seed), perGame.c_str(), killsIn["lobby"],
+              killsIn["win"], killsIn["starting"], notKilled);
+  std::printf("kill test: %.1f s wall: children %.1f s, checks %.1f s, preparations %.1f s\n", wall, childSeconds,
+              checkSeconds, prepareSeconds);
+  // A round plan long enough to reach every game must have killed each one in play.
+  if (rounds >= static_cast<int>(games.size()))
+    for (auto& g : neverKilled) {
+      std::printf("%s was never killed in play\n", g.c_str());
+      ++failures;
+    }
   // A kill test whose children mostly end by themselves tests little: that is a failure too.
   if (rounds >= 4 && kills * 2 < rounds) {
-    std::printf("too few rounds killed mid-play: %d of %d\n", kills, rounds);
+    std::printf("too few rounds killed: %d of %d\n", kills, rounds);
     ++failures;
   }
   std::printf("%d passed, %d failed\n", rounds - failures, failures);

@@ -14,13 +14,7 @@
 namespace ShiGuanGame::Scripts {
 
 Core::GameDesc Describe() {
-  Core::GameDesc d;
-  d.sceneName = "ShiGuan";
-  d.cnName = "试管玩法";
-  d.tableName = "ShiGuanGameConfig";
-  d.tableShape = Core::TableShape::RecordDictionaryUnderMain;
-  d.checkTable = &Model::CheckTable;
-  d.proveTable = [](const nlohmann::json& table) { return Tools::ProveBallSortTable(table); };
+  Core::GameDesc d = DescribeTable();
   d.registerScene = &RegisterShiGuanScene;
   d.autoPlay = &AutoPlay;
   return d;

@@ -15,13 +15,18 @@
 
 namespace Emoji::Scripts {
 
-Core::GameDesc Describe() {
+Core::GameDesc DescribeTable() {
   Core::GameDesc d;
   d.sceneName = "Emoji";
   d.cnName = "找出不同";
   d.tableName = Model::kTableName;
   d.tableShape = Core::TableShape::RecordDictionary;
   d.checkTable = &Model::CheckTable;
+  return d;
+}
+
+Core::GameDesc Describe() {
+  Core::GameDesc d = DescribeTable();
   d.registerScene = &RegisterEmojiScene;
   d.autoPlay = &AutoPlay;
   return d;

@@ -28,13 +28,18 @@ bool Won() { return PuzzleView::instance && PuzzleView::instance->won(); }
 
 }  // namespace
 
-Core::GameDesc Describe() {
+Core::GameDesc DescribeTable() {
   Core::GameDesc d;
   d.sceneName = "Puzzle";
   d.cnName = "七巧拼图";
   d.tableName = Model::kTableName;
   d.tableShape = Core::TableShape::RecordDictionaryUnderMain;
   d.checkTable = &Model::CheckTable;
+  return d;
+}
+
+Core::GameDesc Describe() {
+  Core::GameDesc d = DescribeTable();
   d.registerScene = &RegisterPuzzleScenes;
   d.autoPlay = &AutoPlay;
   return d;

@@ -13,13 +13,18 @@
 
 namespace Labyrinth::Scripts {
 
-Core::GameDesc Describe() {
+Core::GameDesc DescribeTable() {
   Core::GameDesc d;
   d.sceneName = "Labyrinth";
   d.cnName = "逃出迷宫";
   d.tableName = Model::kTableName;
   d.tableShape = Core::TableShape::RecordDictionary;
   d.checkTable = &Model::CheckTable;
+  return d;
+}
+
+Core::GameDesc Describe() {
+  Core::GameDesc d = DescribeTable();
   d.registerScene = &RegisterLabyrinthScene;
   d.autoPlay = &AutoPlay;
   return d;

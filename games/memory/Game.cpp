@@ -5,13 +5,18 @@
 
 namespace FanPaiGame::Scripts {
 
-Core::GameDesc Describe() {
+Core::GameDesc DescribeTable() {
   Core::GameDesc d;
   d.sceneName = "FanPai";
   d.cnName = "翻牌记忆";
   d.tableName = FanPaiGame::Script::Model::kTableName;
   d.tableShape = Core::TableShape::RecordDictionaryUnderMain;
   d.checkTable = &FanPaiGame::Script::Model::CheckTable;
+  return d;
+}
+
+Core::GameDesc Describe() {
+  Core::GameDesc d = DescribeTable();
   d.registerScene = &RegisterFanPaiScene;
   d.autoPlay = &AutoPlay;
   return d;

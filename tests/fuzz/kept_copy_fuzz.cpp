@@ -11,6 +11,7 @@
 #include "tests/fuzz/table_readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::InstallTables();
   const std::string input(reinterpret_cast<const char*>(data), size);
   const size_t nl = input.find('\n');
   if (nl == std::string::npos) return 0;

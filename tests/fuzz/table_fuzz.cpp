@@ -22,6 +22,7 @@ const nlohmann::json& ShippedContent() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::InstallTables();
   const std::string name = MINDLOFT_FUZZ_TABLE;
   nlohmann::json table = nlohmann::json::parse(data, data + size, nullptr, false);
   if (table.is_discarded()) return 0;

@@ -13,13 +13,26 @@
 #include "core/ConfigCheck.h"
 #include "core/GameMainConfigData.h"
 #include "games/ball_sort/Model/LevelParamData.h"
+#include "games/tables.h"
 #include "games/find_emoji/Model/LevelParamData.h"
 #include "games/jigsaw/Model/LevelParamData.h"
 #include "games/maze/Model/LevelParamData.h"
 #include "games/memory/Model/LevelParamData.h"
+#include "lobby/Install.h"
 #include "lobby/Model/StageContentParamData.h"
 
 namespace fuzzing {
+
+// The catalogue as the table tools see it: every game's table part and the lobby's content check.
+// The targets link no game's scenes.
+inline void InstallTables() {
+  static const bool installed = [] {
+    Games::RegisterTables();
+    Hall::Scripts::Install();
+    return true;
+  }();
+  (void)installed;
+}
 
 // A table without a line here is only checked. A new game's table: one line, its record type.
 inline const std::map<std::string, std::function<void(const nlohmann::json&)>>& TableReaders() {

@@ -263,8 +263,10 @@ int main(int argc, char** argv) {
     std::function<double(const Run&)> killAt;
     std::string plan;
     if (target.empty()) {
-      // Any moment of the play that is left, from the start on.
-      const double t = boot + uniform(0.02, 0.6) * (static_cast<double>(leftAll()) * cycle);
+      // Any moment from the launch through the next few levels: while starting, in the lobby, at a
+      // win or in play. A window over all the play that is left would make most of these rounds
+      // replay dozens of levels before their kill, and start over from a fresh folder when they outrun it.
+      const double t = uniform(0.0, boot + static_cast<double>(std::min(leftAll(), 4)) * cycle);
       killAt = [t](const Run&) { return t; };
       char b[64];
       std::snprintf(b, sizeof b, "free, kill at %.2f s", t);

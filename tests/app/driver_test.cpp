@@ -102,13 +102,13 @@ TEST_F(DriverTest, TapsByNameAndByPointAndDumpsTheTree) {
   EXPECT_TRUE(labelFound);
   // Every element says its turn (0..360, counter-clockwise); an upright one 0.
   for (auto& o : tree) {
-    if (o["path"] == "Canvas/imgTurned") EXPECT_EQ(o["turn"], 315.0);
-    if (o["path"] == "Canvas/btnStart") EXPECT_EQ(o["turn"], 0.0);
+    if (o["path"] == "Canvas/imgTurned") { EXPECT_EQ(o["turn"], 315.0); }
+    if (o["path"] == "Canvas/btnStart") { EXPECT_EQ(o["turn"], 0.0); }
   }
   // One turning over about its upright axis says how far (a card mid-turn); a flat one says nothing.
   for (auto& o : tree) {
-    if (o["path"] == "Canvas/imgFlipping") EXPECT_EQ(o["flip"], 60.0);
-    if (o["path"] == "Canvas/btnStart") EXPECT_FALSE(o.contains("flip"));
+    if (o["path"] == "Canvas/imgFlipping") { EXPECT_EQ(o["flip"], 60.0); }
+    if (o["path"] == "Canvas/btnStart") { EXPECT_FALSE(o.contains("flip")); }
   }
 }
 

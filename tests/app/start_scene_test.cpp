@@ -39,8 +39,9 @@ TEST(StartScene, BallSortAloneOnAFreshFolderThenItsWinOpensAWorkingLobby) {
     EXPECT_FALSE(Visible(tree, "HallPanel"));
     EXPECT_FALSE(Visible(tree, "StageCard"));
     for (const auto& o : tree)
-      if (o["name"] == "GuidePanel" && o["visible"] == true)
+      if (o["name"] == "GuidePanel" && o["visible"] == true) {
         EXPECT_EQ(o["path"].get<std::string>().rfind("Main", 0), std::string::npos) << "the lobby guide shows: " << o["path"];
+      }
     // Level 1 won through taps, as the game's own autoplayer plays it (its guide included).
     const Core::GameDesc* desc = Core::GameCatalog::Find("ShiGuan");
     ASSERT_TRUE(desc && desc->autoPlay);

@@ -356,7 +356,7 @@ TEST(BallSortGuideFit, TheGuidesTwoMovesMustBeLegalOneAfterTheOther) {
   for (const auto& c : cases) {
     TR::BoardState after;
     EXPECT_EQ(TR::FitsGuide(Board(c.tubes), &after), c.fits) << json(c.tubes).dump();
-    if (c.fits) EXPECT_EQ(after.tubes[TR::kGuideToTube].size(), c.tubes[TR::kGuideToTube].size() + 2);
+    if (c.fits) { EXPECT_EQ(after.tubes[TR::kGuideToTube].size(), c.tubes[TR::kGuideToTube].size() + 2); }
   }
 }
 

@@ -155,7 +155,7 @@ TEST_F(GuideTest, HighlightFollowsItsSteps) {
 
 TEST_F(GuideTest, TapOnOverlayRunsTheActiveStepsButtonAndRaisesTheNextStep) {
   int taps = 0;
-  auto step = Target("card", {0}, &taps).first;
+  Target("card", {0}, &taps);
   std::vector<int> raised;
   struct Rec {
     std::vector<int>* out;

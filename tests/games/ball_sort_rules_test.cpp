@@ -471,7 +471,7 @@ TEST(BallSortRules, TapsLiftDropAndRefuseOnTheBoardValue) {
       const TR::TapOutcome out = TR::Tap(play, s.tube);
       EXPECT_EQ(out.result, s.result) << "tap on " << s.tube;
       EXPECT_EQ(out.capped, s.capped) << "tap on " << s.tube;
-      if (s.result == R::Dropped || s.result == R::Refused) EXPECT_EQ(out.from, heldBefore);
+      if (s.result == R::Dropped || s.result == R::Refused) { EXPECT_EQ(out.from, heldBefore); }
     }
     EXPECT_EQ(play.board, c.end);
     EXPECT_EQ(play.held, c.held);

@@ -532,7 +532,7 @@ TEST_F(BallSortTest, AWinIsRaisedExactlyWhenTheRulesSayVictoryAndItsLastCapLands
         bool capsDown = true;
         for (size_t i = 0; i < View()->allShiGuan.size(); ++i)
           if (View()->Board().closed[i] && !Tube(static_cast<int>(i))->IsColorUniform()) capsDown = false;
-        if (!won || !capsDown) EXPECT_EQ(stops.wins, 0);
+        if (!won || !capsDown) { EXPECT_EQ(stops.wins, 0); }
         fw.world.Step(1.f / 60);
       }
     }

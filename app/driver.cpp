@@ -273,7 +273,9 @@ std::vector<DriverStep> Driver::ParseScript(std::string_view script, const std::
   return steps;
 }
 
-void Driver::RunFile(const std::string& path) {
+void Driver::RunFile(const std::string& path) { RunText(ReadScript(path), path); }
+
+std::string Driver::ReadScript(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   // Judged before opening: opening a FIFO would wait for a writer, and a device never ends.
@@ -289,26 +291,28 @@ void Driver::RunFile(const std::string& path) {
   text.resize(static_cast<size_t>(in.gcount()));
   if (text.size() > kMaxScriptBytes)
     throw DriverError("cannot read script " + path + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB");
-  RunText(text, path);
+  return text;
 }
 
 void Driver::RunText(std::string_view script, const std::string& name) {
   const std::vector<DriverStep> steps = ParseScript(script, name);
-  for (const DriverStep& s : steps) {
-    try {
-      Run(s);
-    } catch (const std::exception& e) {
-      // The line again, for the quote.
-      size_t start = 0;
-      for (int k = 1; k < s.line && start != std::string_view::npos; ++k) {
-        start = script.find('\n', start);
-        if (start != std::string_view::npos) ++start;
-      }
-      std::string_view line = start == std::string_view::npos ? std::string_view() : script.substr(start);
-      line = line.substr(0, line.find('\n'));
-      throw DriverError(name + ":" + std::to_string(s.line) + ": " + e.what() + " (in \"" +
-                        QuoteForMessage(line, kQuotedChars) + "\")");
+  for (const DriverStep& s : steps) RunIn(script, name, s);
+}
+
+void Driver::RunIn(std::string_view script, const std::string& name, const DriverStep& s) {
+  try {
+    Run(s);
+  } catch (const std::exception& e) {
+    // The line again, for the quote.
+    size_t start = 0;
+    for (int k = 1; k < s.line && start != std::string_view::npos; ++k) {
+      start = script.find('\n', start);
+      if (start != std::string_view::npos) ++start;
     }
+    std::string_view line = start == std::string_view::npos ? std::string_view() : script.substr(start);
+    line = line.substr(0, line.find('\n'));
+    throw DriverError(name + ":" + std::to_string(s.line) + ": " + e.what() + " (in \"" +
+                      QuoteForMessage(line, kQuotedChars) + "\")");
   }
 }
 

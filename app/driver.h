@@ -61,6 +61,10 @@ class Driver {
   void RunFile(const std::string& path);
   // Parses the whole script first, then runs it; a step that cannot run throws DriverError naming the line.
   void RunText(std::string_view script, const std::string& name = "script");
+  // The text of a script file, checked as RunFile checks it; throws DriverError.
+  static std::string ReadScript(const std::string& path);
+  // One parsed step of `script`; a failure throws DriverError naming and quoting its line.
+  void RunIn(std::string_view script, const std::string& name, const DriverStep& step);
   void RunLine(const std::string& line);
   void Run(const DriverStep& step);
 

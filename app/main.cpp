@@ -5,6 +5,7 @@
 #include "app/driver.h"
 #include "app/game_app.h"
 #include "app/options.h"
+#include "app/page.h"
 #include "engine/startup_phases.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mindloft: %s\n\n%s", parsed.error.c_str(), app::UsageText().c_str());
     return 2;
   }
+#ifdef __EMSCRIPTEN__
+  return app::RunInPage(parsed.options);
+#endif
   try {
     app::GameApp game(parsed.options);
     if (!parsed.options.script.empty()) {

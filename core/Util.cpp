@@ -99,6 +99,11 @@ class BackgroundWriter {
     if (worker_.joinable()) worker_.join();
   }
   void Post(std::function<void()> job) {
+#ifdef __EMSCRIPTEN__
+    // The page has no threads to spare: the job runs here, in order all the same.
+    job();
+    return;
+#endif
     {
       std::lock_guard<std::mutex> lock(mutex_);
       jobs_.push_back(std::move(job));

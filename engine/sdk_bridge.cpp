@@ -133,6 +133,10 @@ void Record(const std::string& cls, const std::string& method, const JavaArgs& a
   State& s = S();
   s.calls.push_back(std::move(call));
   Log::Info("SDK " + line);
+#ifdef __EMSCRIPTEN__
+  // The page's stand-in device shows its calls on the browser's console.
+  std::printf("SDK %s\n", line.c_str());
+#endif
   if (s.file) {
     std::fputs(line.c_str(), s.file);
     std::fputc('\n', s.file);

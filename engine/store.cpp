@@ -5,6 +5,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -201,6 +204,10 @@ bool SettingsStore::TryWritePending(std::string& error) {
   if (ok) {
     pending_.clear();
     deleteAllPending_ = false;
+#ifdef __EMSCRIPTEN__
+    // The page's files live in memory: the page copies them to the browser's storage.
+    EM_ASM({ if (Module.mindloftPersist) Module.mindloftPersist(); });
+#endif
   }
   return ok;
 }

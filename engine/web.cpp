@@ -1,4 +1,6 @@
 // Web requests on libcurl: the blocking download, the background worker, reachability.
+// (The browser build asks the browser instead: web_browser.cpp.)
+#ifndef __EMSCRIPTEN__
 #include "engine/web.h"
 
 #include <arpa/inet.h>
@@ -470,3 +472,4 @@ bool Web::NetAvailable() { return NetAvailable(Interfaces()); }
 bool Web::IsWifi() { return IsWifi(Interfaces()); }
 
 }  // namespace engine
+#endif  // __EMSCRIPTEN__

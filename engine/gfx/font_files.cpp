@@ -1,7 +1,9 @@
 // FontCandidates: environment, known paths, fontconfig, then a search of the font folders.
 #include "engine/gfx/font_files.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +52,11 @@ const RoleInfo& Info(FontRole role) {
 // here may call while others in the process could use fontconfig), and loading one from
 // fontconfig's caches takes a few milliseconds.
 std::string FontconfigMatch(const char* family) {
+#ifdef __EMSCRIPTEN__
+  // The page has no fontconfig: its fonts are packaged at the known paths.
+  (void)family;
+  return {};
+#else
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return {};
   FcPattern* pattern = FcPatternCreate();
@@ -70,6 +77,7 @@ std::string FontconfigMatch(const char* family) {
   FcPatternDestroy(pattern);
   FcConfigDestroy(config);
   return out;
+#endif
 }
 
 std::vector<std::filesystem::path> FontFolders() {

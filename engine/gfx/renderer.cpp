@@ -83,6 +83,7 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int
   r->context_ = std::make_shared<RenderContext>(RenderContext{sdl});
   SDL_RendererInfo info;
   r->sdlSoftware_ = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (SDL_GetRendererInfo(sdl, &info) == 0) Log::Info(std::string("Renderer: SDL renderer ") + info.name);
   SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
   r->UpdateScreenView();
   return r;

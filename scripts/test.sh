@@ -9,7 +9,7 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$JOBS"
-  (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 300)
+  (cd "$dir" && ctest --output-on-failure -j "$JOBS" --timeout 300 -LE web)
 }
 echo "== build and test (release with assertions)"
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -22,3 +22,6 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_CO
   -DCMAKE_CXX_COMPILER=clang++ -DMINDLOFT_FUZZ=ON -DMINDLOFT_FUZZ_SECONDS="$FUZZ_SECONDS" >/dev/null
 cmake --build build-fuzz -j "$JOBS" --target fuzz_targets
 (cd build-fuzz && ctest -L fuzz --output-on-failure -j "$JOBS")
+echo "== the browser build: WebAssembly, played in headless Chromium against the native game"
+MINDLOFT_JOBS="$JOBS" bash scripts/web.sh build
+(cd build && ctest -L web --output-on-failure --timeout 900)

@@ -23,13 +23,13 @@ recipe=3
 
 log() { echo "== web: $*"; }
 
-# The unpacked Debian source tree of a source package, fetched once into the cache.
+# The unpacked Debian source tree of a source package at a version, fetched once into the cache.
 source_tree() {
-  local pkg=$1 dir=$cache/src/$1
+  local pkg=$1 ver=$2 dir=$cache/src/$1-$2
   if [ ! -f "$dir/.unpacked" ]; then
     rm -rf "$dir" && mkdir -p "$dir"
-    (cd "$dir" && apt-get source -qq "$pkg" >/dev/null) || {
-      echo "web: apt-get source $pkg failed (is a deb-src entry there? scripts/setup.sh adds it)" >&2
+    (cd "$dir" && apt-get source -qq "$pkg=$ver" >/dev/null) || {
+      echo "web: apt-get source $pkg=$ver failed (is a deb-src entry there? scripts/setup.sh adds it)" >&2
       exit 1
     }
     touch "$dir/.unpacked"
@@ -40,14 +40,15 @@ source_tree() {
 # True when library NAME was built from this version with this recipe.
 built() { [ -f "$prefix/.stamp-$1" ] && [ "$(cat "$prefix/.stamp-$1")" = "$2 r$recipe" ]; }
 stamp() { echo "$2 r$recipe" > "$prefix/.stamp-$1"; }
-version_of() { apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | head -n 1; }
+# The newest version apt offers, the one `apt-get source` would take.
+version_of() { apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1; }
 
 cmake_lib() {  # NAME SRCPKG [cmake options...]
   local name=$1 pkg=$2; shift 2
   local ver; ver=$(version_of "$pkg")
   built "$name" "$ver" && return 0
   log "building $name $ver"
-  local src; src=$(source_tree "$pkg")
+  local src; src=$(source_tree "$pkg" "$ver")
   local b=$cache/build/$name
   rm -rf "$b"
   emcmake cmake -S "$src" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
@@ -66,7 +67,7 @@ zlib_lib() {
   local ver; ver=$(version_of zlib)
   built zlib "$ver" && return 0
   log "building zlib $ver"
-  local src; src=$(source_tree zlib)
+  local src; src=$(source_tree zlib "$ver")
   local b=$cache/build/zlib
   rm -rf "$b" && mkdir -p "$b"
   (cd "$b" && for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
@@ -86,7 +87,7 @@ libdeflate_lib() {
   local ver; ver=$(version_of libdeflate)
   built libdeflate "$ver" && return 0
   log "building libdeflate $ver"
-  local src; src=$(source_tree libdeflate)
+  local src; src=$(source_tree libdeflate "$ver")
   local b=$cache/build/libdeflate
   rm -rf "$b" && cp -r "$src" "$b"
   (cd "$b" && make -j "$jobs" CC=emcc AR=emar CFLAGS=-O2 libdeflate.a) >"$b.log" 2>&1 || {
@@ -104,7 +105,7 @@ sqlite_lib() {
   local ver; ver=$(version_of sqlite3)
   built sqlite "$ver" && return 0
   log "building sqlite $ver"
-  local src; src=$(source_tree sqlite3)
+  local src; src=$(source_tree sqlite3 "$ver")
   local b=$cache/build/sqlite
   rm -rf "$b" && mkdir -p "$b"
   (cd "$b" && "$src/configure" --disable-tcl >"$b.log" 2>&1 && make -j "$jobs" sqlite3.c >>"$b.log" 2>&1 &&

@@ -285,9 +285,12 @@ def main():
     ap.add_argument("--play", default="web_play.txt")
     ap.add_argument("--reload", default="web_reload.txt")
     a = ap.parse_args()
-    for f in ("index.html", "mindloft.js", "mindloft.wasm", "mindloft.data"):
-        if not os.path.isfile(os.path.join(a.web, f)):
-            raise SystemExit("web build incomplete: %s missing (bash scripts/web.sh)" % f)
+    missing = [f for f in ("index.html", "mindloft.js", "mindloft.wasm", "mindloft.data")
+               if not os.path.isfile(os.path.join(a.web, f))]
+    if missing:
+        print("web: no browser build in %s (%s missing): run bash scripts/web.sh first; skipped" %
+              (a.web, ", ".join(missing)))
+        return 77
     work = os.path.abspath(a.work)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(work, "native"))

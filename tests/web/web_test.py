@@ -340,7 +340,9 @@ def main():
             (k, p) for k, p in shots(reload_script))["prefs"])))
         native_kept = json.load(open(os.path.join(work, "native", dict((k, p) for k, p in shots(play))["prefs"])))
         # What the native game keeps across its second start (its open count and day move on).
-        lost = {k: v for k, v in kept.items() if again.get(k) != v and native_again.get(k) == native_kept.get(k)}
+        # A date is the clock's: it must be there, its value may move on.
+        lost = {k: v for k, v in kept.items() if again.get(k) != v and native_again.get(k) == native_kept.get(k)
+                and not (is_date(v) and is_date(again.get(k)))}
         if not kept:
             failures.append("the play stored nothing")
         if lost:

@@ -46,10 +46,22 @@ void GuideStep::GuideFinished(const Payload&) {
 
 void GuideStep::OnClick(engine::PointerEventData&) {
   auto* btn = eventAccepter.get();
-  if (!btn || !isActivity_) return;
+  if (!btn || !isActivity_ || nextPending_) return;
   btn->Press();
   curGuideProgress_ += 1;
-  ZefGL::Sys().Notify(EGuide::OnOneStepStart, Payload::Of(curGuideProgress_));
+  if (!deferNextStep) {
+    ZefGL::Sys().Notify(EGuide::OnOneStepStart, Payload::Of(curGuideProgress_));
+    return;
+  }
+  nextPending_ = true;
+  engine::Ref<GuideStep> self(this);
+  const int next = curGuideProgress_;
+  deferNextStep([self, next] {
+    GuideStep* step = self.get();
+    if (!step || !step->nextPending_) return;
+    step->nextPending_ = false;
+    ZefGL::Sys().Notify(EGuide::OnOneStepStart, Payload::Of(next));
+  });
 }
 
 void GuideStep::OnDestroy() {

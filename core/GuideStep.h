@@ -1,6 +1,7 @@
 // Guide steps: an element drawn above the guide overlay during its steps, whose taps move the guide on,
 // and the overlay component that forwards taps to every guide step under the finger.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ class GuideStep : public engine::Component {
  public:
   engine::Ref<engine::Button> eventAccepter;
   std::vector<int> CurStepCount;
+  // What a tap on the element sets going may have to finish before the next step begins (a ball
+  // still falling). When set, a tap hands it the start of the next step, to run once that is done;
+  // taps in the meantime are not steps. Without it the next step starts at once.
+  std::function<void(std::function<void()> startNext)> deferNextStep;
 
   void OnInit();
   void OnClick(engine::PointerEventData& postData);
@@ -33,6 +38,7 @@ class GuideStep : public engine::Component {
   bool Has(int step) const;
 
   bool isActivity_ = false;
+  bool nextPending_ = false;
   int curGuideProgress_ = 0;
   bool inited_ = false;
   // Also on a step that never woke (added to a hidden element), its destructor removes them.

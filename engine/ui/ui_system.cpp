@@ -190,7 +190,6 @@ void UISystem::Render() {
   Collect(items_);
   float scale = r.PixelScale();
   auto draw = [&](const Item& it) {
-    if (it.alpha <= 0.001f) return;
     Rect rc = it.graphic->gameObject()->transform().rect();
     UIDrawContext ctx;
     ctx.renderer = &r;
@@ -203,12 +202,28 @@ void UISystem::Render() {
     if (it.clip) r.SetClip(*it.clip); else r.ClearClip();
     it.graphic->Draw(ctx);
   };
-  for (auto& it : items_)
-    if (!it.graphic->drawOnTop()) draw(it);
-  for (auto& it : items_)
-    if (it.graphic->drawOnTop()) draw(it);
+  InDrawOrder(items_, order_);
+  for (const Item* it : order_) draw(*it);
   r.ClearClip();
   if (!r.probing()) StartupPhases::Mark("first render");
+}
+
+void UISystem::InDrawOrder(const std::vector<Item>& items, std::vector<const Item*>& out) {
+  out.clear();
+  for (bool top : {false, true})
+    for (auto& it : items)
+      if (it.alpha > 0.001f && it.graphic->drawOnTop() == top) out.push_back(&it);
+}
+
+std::vector<const Graphic*> UISystem::DrawOrder() {
+  LayoutNow();
+  std::vector<Item> items;
+  Collect(items);
+  std::vector<const Item*> order;
+  InDrawOrder(items, order);
+  std::vector<const Graphic*> out;
+  for (const Item* it : order) out.push_back(it->graphic);
+  return out;
 }
 
 std::vector<RaycastResult> UISystem::RaycastAll(Vec2 p) {

@@ -55,6 +55,8 @@ class UISystem {
 
   void LayoutNow();
   void Render();
+  // The graphics a frame drawn now would show, in drawing order: each covers the ones before it.
+  std::vector<const Graphic*> DrawOrder();
 
   // A window that skips frames that would come out as the last one did: each frame is first probed
   // (see Renderer::BeginProbe) and drawn only when it differs, after Invalidate (a window event), or
@@ -75,6 +77,8 @@ class UISystem {
     std::optional<gfx::ScreenRect> clip;
   };
   void Collect(std::vector<Item>& out);
+  // The visible items in drawing order: tree order, then again for those drawn on top.
+  static void InDrawOrder(const std::vector<Item>& items, std::vector<const Item*>& out);
   void ProcessInput();
   void Down(Vec2 p);
   void Move(Vec2 p);
@@ -96,6 +100,7 @@ class UISystem {
   int inputHook_ = 0, renderHook_ = 0;
   UISystem* previous_ = nullptr;
   std::vector<Item> items_;  // reused between frames
+  std::vector<const Item*> order_;
   bool skipUnchanged_ = false;
   bool invalid_ = true;
   bool drawn_ = false;

@@ -101,13 +101,20 @@ void BuildShiGuanScene() {
   auto* guide = guideGo->AddComponent<GuidePanel>();
   const char* hints[] = {"点击试管，取出最上面的球", "再点另一根试管，把球放进去", "再取出一个同色的球",
                          "放到同色的球上面"};
+  // The board lays each step out around its tube when the guide starts (GuidePanel::PointStepAt).
   for (int i = 0; i < 4; ++i) {
-    auto* pic = ui::Rect("Guide" + std::to_string(i), guideGo, {0, 0}, {420, 480});
+    auto* pic = ui::Rect("Guide" + std::to_string(i), guideGo, {0, 0}, {600, 500});
     ui::AddImage(pic, Pic("ShiGuan_Guide" + std::to_string(i)), {1, 1, 1, 1}, false);
-    auto* label = ui::Rect("txtGuide", pic, {0, -600}, {900, 210});
-    ui::AddImage(label, Core::ZefGL::ResMgr().Load<engine::Sprite>("Sprite/UI/UI_Guide_Bubble"), {1, 1, 1, 1}, false);
-    auto* text = ui::Rect("Text", label, {0, 20}, {820, 130});
-    ui::AddText(text, hints[i], 46, engine::Color::RGB8(61, 53, 87));
+    auto* hand = ui::Rect("imgHand", pic, {0, 0}, {GuidePanel::kHandSize.x, GuidePanel::kHandSize.y});
+    ui::AddImage(hand, Pic("ShiGuan_Guide_Hand"), {1, 1, 1, 1}, false);
+    auto* label = ui::Rect("txtGuide", pic, {0, 0}, {700, 230});
+    // The tail first, so that the bubble covers its base: 30 px of its 100 under the top edge.
+    auto* tail = ui::Rect("tail", label, {0, 115 + 50 - 30}, {120, 100});
+    ui::AddImage(tail, Pic("ShiGuan_Guide_Tail"), {1, 1, 1, 1}, false);
+    auto* body = ui::Stretch("body", label);
+    ui::AddImage(body, Pic("ShiGuan_Guide_Bubble"), {1, 1, 1, 1}, false)->SetType(engine::Image::Type::Sliced);
+    auto* text = ui::Rect("Text", label, {0, 6}, {620, 130});
+    ui::AddText(text, hints[i], 44, engine::Color::RGB8(61, 53, 87));
     guide->allGuideView.emplace_back(pic);
   }
 

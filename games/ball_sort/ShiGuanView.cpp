@@ -1,11 +1,14 @@
 #include "games/ball_sort/ShiGuanView.h"
 
+#include <algorithm>
+
 #include "core/Events.h"
 #include "core/GuideStep.h"
 #include "core/Ports.h"
 #include "core/ZefGL.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/ui_system.h"
 #include "games/ball_sort/Ball.h"
 #include "games/ball_sort/GameMgr.h"
@@ -87,7 +90,69 @@ void ShiGuanView::StuckMonitor() {
   Core::Lobby::ShowTip(CanAddShiGuan() ? kStuckTipWithProp : kStuckTip);
 }
 
-void ShiGuanView::Update() { FollowLiftedBall(false); }
+namespace {
+bool GuideShown() {
+  auto* ui = UIMgr::Ins;
+  return ui && ui->guidePanel && ui->guidePanel->gameObject()->activeSelf();
+}
+void DrawBallOnTop(Ball* ball, bool top) {
+  for (auto* g : ball->gameObject()->GetComponentsInChildren<engine::Graphic>(true)) g->SetDrawOnTop(top);
+}
+}  // namespace
+
+bool ShiGuanView::DropInFlight() const {
+  if (curVagromBall && !vagromAtRest) return true;
+  for (auto& t : allShiGuan)
+    if (t && t->isBallImporting) return true;
+  return false;
+}
+
+void ShiGuanView::AfterDropsLand(std::function<void()> fn) {
+  if (!fn) return;
+  if (DropInFlight()) afterLanding_.push_back(std::move(fn));
+  else fn();
+}
+
+void ShiGuanView::Update() {
+  FollowLiftedBall(false);
+  if (!afterLanding_.empty() && !DropInFlight()) {
+    auto due = std::move(afterLanding_);
+    afterLanding_.clear();
+    for (auto& fn : due) fn();
+  }
+  KeepBallInHandOverGuide();
+}
+
+void ShiGuanView::KeepBallInHandOverGuide() {
+  // Under the guide's cover only the step's tube is lit; the ball the player moves (rising, held,
+  // hopping or falling) belongs to no lit tube for a while and must stay lit all the same.
+  std::vector<engine::Ref<Ball>> inHand;
+  if (GuideShown()) {
+    if (curVagromBall) inHand.push_back(curVagromBall);
+    for (auto& t : allShiGuan) {
+      ShiGuan* tube = t.get();
+      if (!tube) continue;
+      if (tube->isBallImporting && !tube->balls.empty()) inHand.push_back(tube->balls.back());
+      for (Ball* b : tube->gameObject()->GetComponentsInChildren<Ball>()) {
+        bool resting = std::any_of(tube->balls.begin(), tube->balls.end(), [b](auto& r) { return r.get() == b; });
+        if (!resting && b != curVagromBall.get()) inHand.push_back(b);
+      }
+    }
+  }
+  auto held = [&inHand](Ball* b) {
+    return std::any_of(inHand.begin(), inHand.end(), [b](auto& r) { return r.get() == b; });
+  };
+  // A ball come to rest looks like its tube again.
+  for (auto& r : raisedBalls_)
+    if (Ball* b = r.get(); b && !held(b)) {
+      ShiGuan* tube = b->fromShiGuan.get();
+      auto* img = tube ? tube->gameObject()->GetComponent<engine::Graphic>() : nullptr;
+      DrawBallOnTop(b, img && img->drawOnTop());
+    }
+  for (auto& r : inHand)
+    if (Ball* b = r.get()) DrawBallOnTop(b, true);
+  raisedBalls_ = std::move(inHand);
+}
 
 void ShiGuanView::FollowLiftedBall(bool layoutNow) {
   Ball* ball = curVagromBall.get();
@@ -131,10 +196,15 @@ void ShiGuanView::SetUpGuide() {
     Core::Lobby::SetBarInteractable(true);
     return;
   }
-  auto attach = [](ShiGuan* tube, std::vector<int> steps) {
+  engine::Ref<ShiGuanView> self(this);
+  auto attach = [self](ShiGuan* tube, std::vector<int> steps) {
     auto* step = tube->gameObject()->AddComponent<Core::GuideStep>();
     step->eventAccepter = tube->btnBody;
     step->CurStepCount = std::move(steps);
+    // A drop's step ends when its ball has landed, not at the tap.
+    step->deferNextStep = [self](std::function<void()> startNext) {
+      if (auto* view = self.get()) view->AfterDropsLand(std::move(startNext));
+    };
     return step;
   };
   auto* s0 = attach(allShiGuan[0].get(), {0, 2});
@@ -143,15 +213,14 @@ void ShiGuanView::SetUpGuide() {
   s2->OnInit();
   if (auto* ui = UIMgr::Ins)
     if (auto* guide = ui->guidePanel.get()) {
-      // Each picture points at the tube of its step: lifts at tube 0, drops at tube 2.
+      // Each step points at the mouth of its tube (where the cap would rest): lifts at tube 0, drops
+      // at tube 2.
       engine::UISystem::Current().LayoutNow();
-      for (size_t i = 0; i < guide->allGuideView.size(); ++i)
-        if (auto* pic = guide->allGuideView[i].get()) {
-          engine::Vec3 at = allShiGuan[i % 2 == 0 ? 0 : 2]->gameObject()->transform().position();
-          pic->transform().SetPosition({at.x, at.y + 380, 0});
-          // The hint sits below the board, clear of the button bar at the top.
-          if (auto* label = pic->Find("txtGuide")) label->transform().SetPosition({0, -560, 0});
-        }
+      for (size_t i = 0; i < guide->allGuideView.size(); ++i) {
+        ShiGuan* tube = allShiGuan[i % 2 == 0 ? 0 : 2].get();
+        engine::GameObject* mouth = tube->objCap ? tube->objCap.get() : tube->gameObject();
+        guide->PointStepAt(static_cast<int>(i), mouth->transform().position());
+      }
       guide->OnOpen();
     }
   Core::ZefGL::Sys().Notify(Core::EGuide::OnOneStepStart, Core::Payload::Of(0));

@@ -2,6 +2,7 @@
 // The board itself is a value of the rules (TubeRules::PlayState): each tap is decided on it at
 // once, and the tubes and balls only animate from the board before the tap to the board after it.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "core/Subscriptions.h"
@@ -57,6 +58,10 @@ class ShiGuanView : public engine::Component {
   // The board as the rules hold it, the held ball still in its tube.
   const TubeRules::BoardState& Board() const { return play_.board; }
   const TubeRules::PlayState& Play() const { return play_; }
+  // A ball on its way into a tube: hopping to its gate, shaking back or falling to its seat.
+  bool DropInFlight() const;
+  // Runs `fn` once no drop is in flight (at once when none is): a guide step waits for its fall.
+  void AfterDropsLand(std::function<void()> fn);
   static constexpr const char* kStuckTip = "没有可以走的步了，点重新开始再来一次";
   static constexpr const char* kStuckTipWithProp = "没有可以走的步了，点重新开始，或点灯泡加一根空试管";
   static constexpr const char* kPropFullTip = "已经有十根试管了，不能再加空试管";
@@ -72,6 +77,9 @@ class ShiGuanView : public engine::Component {
   void OnGameStart(const Core::Payload& obj);
   void SetUpGuide();
   void LayoutRows();
+  void KeepBallInHandOverGuide();
+  std::vector<std::function<void()>> afterLanding_;
+  std::vector<engine::Ref<Ball>> raisedBalls_;  // drawn over the guide's cover while in hand
   Core::Subscriptions subs_;
   TubeRules::PlayState play_;
   bool victoryRaised_ = false;

@@ -203,3 +203,38 @@ TEST_F(GuideTest, AStepAddedToAHiddenElementLeavesNoHandlerWhenRemoved) {
   EXPECT_EQ(ZefGL::Sys().HandlerCount(EGuide::OnOneStepStart), before - 1);
   Step(0);  // ASan would report a call into the freed step
 }
+
+// A step whose tap sets something going that must finish first (a ball's fall) starts the next step
+// only when told; taps meanwhile press nothing, and a start that comes after the step died is dropped.
+TEST_F(GuideTest, ADeferredNextStepStartsWhenItsWorkIsDoneAndNotBefore) {
+  int taps = 0;
+  auto [step, _] = Target("tube", {0, 1}, &taps);
+  std::vector<std::function<void()>> held;
+  step->deferNextStep = [&held](std::function<void()> startNext) { held.push_back(std::move(startNext)); };
+  std::vector<int> raised;
+  struct Rec {
+    std::vector<int>* out;
+    void On(const Payload& p) { out->push_back(p.Get<0, int>()); }
+  } rec{&raised};
+  ZefGL::Sys().RegHandler(EGuide::OnOneStepStart, Handler::Of(&rec, &Rec::On));
+  Step(0);
+  raised.clear();
+  fw.Tap({540, 960});
+  EXPECT_EQ(taps, 1);
+  EXPECT_TRUE(raised.empty()) << "step 1 began at the tap";
+  ASSERT_EQ(held.size(), 1u);
+  fw.Tap({540, 960});  // still step 0's work: not a second step
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(held.size(), 1u);
+  held[0]();
+  EXPECT_EQ(raised, (std::vector<int>{1}));
+  held[0]();  // a second call starts nothing
+  EXPECT_EQ(raised, (std::vector<int>{1}));
+  fw.Tap({540, 960});  // step 1 is its own too: the next tap is a step again
+  EXPECT_EQ(taps, 2);
+  ASSERT_EQ(held.size(), 2u);
+  engine::GameObject::DestroyImmediate(step->gameObject());
+  held[1]();  // its element is gone: nothing starts (and ASan sees no use of the freed step)
+  EXPECT_EQ(raised, (std::vector<int>{1}));
+  ZefGL::Sys().UnRegHandler(EGuide::OnOneStepStart, Handler::Of(&rec, &Rec::On));
+}

@@ -233,3 +233,31 @@ TEST_F(UITest, UnchangedFramesAreNotDrawnUntilSomethingChanges) {
 }
 
 }  // namespace
+
+// What the draw order reports is what a frame shows: a graphic drawn on top covers a later cover,
+// and a faded one is not drawn at all.
+TEST_F(UITest, DrawOrderIsTreeOrderWithTheOnTopPassLast) {
+  auto r = gfx::Renderer::CreateHeadless(108, 192);
+  ui.SetRenderer(r.get());
+  auto* lit = Box("lit", canvas, {0, 0}, {400, 400});
+  auto* cover = Box("cover", canvas, {0, 0}, {1080, 1920});
+  auto* faded = Box("faded", canvas, {0, 0}, {100, 100});
+  lit->GetComponent<Image>()->SetColor({1, 0, 0, 1});
+  cover->GetComponent<Image>()->SetColor({0, 0, 1, 1});
+  faded->AddComponent<CanvasGroup>()->SetAlpha(0);
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const Graphic* g : ui.DrawOrder()) out.push_back(g->gameObject()->name());
+    return out;
+  };
+  auto centreRed = [&] {
+    world.Step(0.016f);
+    return r->ReadPixelsRGBA()[(96 * 108 + 54) * 4];
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"lit", "cover"}));
+  EXPECT_EQ(centreRed(), 0);
+  lit->GetComponent<Image>()->SetDrawOnTop(true);
+  EXPECT_EQ(names(), (std::vector<std::string>{"cover", "lit"}));
+  EXPECT_EQ(centreRed(), 255);
+  ui.SetRenderer(nullptr);
+}

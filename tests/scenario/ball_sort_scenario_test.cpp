@@ -2,20 +2,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 
 #include <unistd.h>
 
+#include "app/driver.h"
 #include "core/ZefGL.h"
 #include "engine/log.h"
 #include "engine/sdk_bridge.h"
 #include "engine/store.h"
+#include "games/ball_sort/Ball.h"
 #include "games/ball_sort/BattlePanel.h"
 #include "games/ball_sort/GuidePanel.h"
 #include "games/ball_sort/ShiGuan.h"
 #include "games/ball_sort/ShiGuanView.h"
 #include "games/ball_sort/UIMgr.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "lobby/Mgr/UIMgr.h"
@@ -277,4 +282,149 @@ TEST_F(BallSortScenario, ThePropIsGreyedWhereItsTubeNoLongerFitsAndATapSaysWhy) 
     EXPECT_TRUE(bar->btnProp->gameObject()->activeSelf());
     EXPECT_EQ(bar->propAvailable(), c.availableAtStart);
   }
+}
+
+namespace {
+// The guide's first level, reached as a fresh player reaches it, with a driver to read the tree.
+struct GuideLevel {
+  explicit GuideLevel(app::Options opt) : game(opt) {
+    game.Boot();
+    tools::AutoPlayer player(game);
+    game.world().Frames(10);  // the list builds at its first frame, then the lobby guide opens
+    player.PassLobbyGuide();
+    player.Wait(0.5);
+    int stage = 0;
+    entered = player.EnterNextLevel(&stage) && stage == 1;
+    player.Wait(0.2);
+    driver = std::make_unique<app::Driver>(game.world(), game.ui(), game.renderer());
+  }
+  static ShiGuanGame::Scripts::ShiGuanView* View() {
+    return ShiGuanGame::Scripts::UIMgr::Ins->battlePanel->shiGuanView.get();
+  }
+  static ShiGuanGame::Scripts::GuidePanel* Guide() { return ShiGuanGame::Scripts::UIMgr::Ins->guidePanel.get(); }
+  static engine::GameObject* TubeBody(int i) { return View()->allShiGuan.at(i)->btnBody->gameObject(); }
+  // The step whose picture is shown, -1 for none.
+  static int ShownStep() {
+    auto* g = Guide();
+    if (!g->gameObject()->activeSelf()) return -1;
+    for (size_t i = 0; i < g->allGuideView.size(); ++i)
+      if (g->allGuideView[i]->activeSelf()) return static_cast<int>(i);
+    return -1;
+  }
+  // The screen rectangle (x, y, w, h; y down) of the object at a path, as the dump writes it.
+  std::array<float, 4> RectOf(const std::string& path) {
+    for (auto& o : driver->Dump())
+      if (o["path"] == path && o["visible"] == true) return o["rect"].get<std::array<float, 4>>();
+    ADD_FAILURE() << "nothing visible at " << path;
+    return {};
+  }
+  // Whether the graphic is drawn after (over) the guide's cover.
+  bool OverCover(const engine::Graphic* g) {
+    auto order = game.ui().DrawOrder();
+    auto cover = std::find(order.begin(), order.end(), Guide()->gameObject()->GetComponent<engine::Graphic>());
+    auto at = std::find(order.begin(), order.end(), g);
+    return cover != order.end() && at != order.end() && at > cover;
+  }
+  void Frame() { game.world().Step(1.f / 60); }
+  void Tap(engine::GameObject* go) { tools::AutoPlayer(game).Tap(go); }
+
+  app::GameApp game;
+  std::unique_ptr<app::Driver> driver;
+  bool entered = false;
+};
+}  // namespace
+
+TEST_F(BallSortScenario, EachGuideStepPointsAtItsTubeFromTheDump) {
+  GuideLevel level(opt_);
+  ASSERT_TRUE(level.entered);
+  using ShiGuanGame::Scripts::GuidePanel;
+  const std::string tubes = "Canvas/BattlePanel/ShiGuanView/topContent/ShiGuan";
+  for (int step = 0; step < 4; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    ASSERT_EQ(GuideLevel::ShownStep(), step);
+    const int target = step % 2 == 0 ? 0 : 2;
+    // The three tubes' rectangles, in the row's order.
+    std::vector<std::array<float, 4>> tube;
+    for (auto& o : level.driver->Dump())
+      if (o["path"] == tubes) tube.push_back(o["rect"].get<std::array<float, 4>>());
+    ASSERT_EQ(tube.size(), 3u);
+    const float centreX = tube[target][0] + tube[target][2] / 2;
+    const float rimTop = tube[target][1] + 100;  // the tube picture's rim starts 100 px below its top
+    const float bottom = tube[target][1] + 548;  // and its glass ends at 548
+    const std::string pic = "Canvas/GuidePanel/Guide" + std::to_string(step);
+
+    // The finger tip taps the mouth: over its middle, from a little above the rim down to it, and
+    // it keeps moving.
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 60; ++i) {
+      auto hand = level.RectOf(pic + "/imgHand");
+      const float tipX = hand[0] + GuidePanel::kHandTipInPicture.x, tipY = hand[1] + GuidePanel::kHandTipInPicture.y;
+      EXPECT_NEAR(tipX, centreX, 4.f);
+      EXPECT_GE(tipY, rimTop - GuidePanel::kHandRestAboveMouth - 15) << "frame " << i;
+      EXPECT_LE(tipY, rimTop + 15) << "frame " << i;
+      lowest = std::min(lowest, tipY);
+      highest = std::max(highest, tipY);
+      level.Frame();
+    }
+    EXPECT_GE(highest - lowest, 15.f) << "the hand stands still";
+
+    // The bubble's tail points up at the step's tube, from below its glass.
+    auto tail = level.RectOf(pic + "/txtGuide/tail");
+    const float tailX = tail[0] + 60, tailY = tail[1] + 6;
+    EXPECT_GE(tailX, tube[target][0]);
+    EXPECT_LE(tailX, tube[target][0] + tube[target][2]);
+    EXPECT_GT(tailY, bottom);
+    EXPECT_LT(tailY, bottom + 80);
+
+    // The player does what the step asks; the next step follows once the ball is up or has landed.
+    level.Tap(GuideLevel::TubeBody(target));
+    for (int i = 0; i < 60 && GuideLevel::ShownStep() == step; ++i) level.Frame();
+  }
+  EXPECT_EQ(GuideLevel::ShownStep(), -1);
+  EXPECT_EQ(engine::SettingsStore::Current().GetInt("NoobGuide_ShiGuan", -1), 1);
+}
+
+TEST_F(BallSortScenario, TheBallInHandStaysOverTheGuideAndEachDropStepWaitsForItsLanding) {
+  GuideLevel level(opt_);
+  ASSERT_TRUE(level.entered);
+  auto* view = GuideLevel::View();
+  const double frame = 1.0 / 60;
+  for (int drop = 0; drop < 2; ++drop) {
+    SCOPED_TRACE("drop " + std::to_string(drop));
+    const int lift = 2 * drop;
+    ASSERT_EQ(GuideLevel::ShownStep(), lift);
+    ShiGuanGame::Scripts::Ball* ball = view->allShiGuan[0]->balls.back().get();
+    auto* image = ball->gameObject()->GetComponent<engine::Graphic>();
+    EXPECT_TRUE(level.OverCover(image)) << "lit with its tube, the step's target";
+    level.Tap(GuideLevel::TubeBody(0));
+    // Rising and then held over tube 0, which is no longer lit: the ball stays over the cover.
+    for (int i = 0; i < 18; ++i) {
+      EXPECT_TRUE(level.OverCover(image)) << "frame " << i << " of the lift";
+      level.Frame();
+    }
+    ASSERT_EQ(view->curVagromBall.get(), ball);
+    ASSERT_EQ(GuideLevel::ShownStep(), lift + 1);
+    level.Tap(GuideLevel::TubeBody(2));
+    // The hop and the fall: the step stays until the ball has landed, and starts right after.
+    double landed = -1, started = -1;
+    auto* tube2 = view->allShiGuan[2].get();
+    bool falling = false;
+    for (int i = 0; i < 90 && started < 0; ++i) {
+      const double now = level.game.world().time().time;
+      if (tube2->isBallImporting) falling = true;
+      if (falling && landed < 0 && !tube2->isBallImporting) landed = now;
+      if (GuideLevel::ShownStep() != lift + 1) started = now;
+      if (landed < 0) EXPECT_TRUE(level.OverCover(image)) << "frame " << i << " of the drop";
+      level.Frame();
+    }
+    ASSERT_TRUE(falling);
+    ASSERT_GE(landed, 0);
+    ASSERT_GE(started, 0);
+    EXPECT_GT(started, landed - 1e-9) << "the next step came before the landing";
+    EXPECT_LE(started, landed + frame + 1e-6);
+    EXPECT_EQ(tube2->balls.back().get(), ball);
+    // Landed in tube 2, which the next step leaves unlit (or the guide has ended): like its tube.
+    EXPECT_FALSE(level.OverCover(image));
+  }
+  EXPECT_EQ(GuideLevel::ShownStep(), -1);
 }

@@ -208,7 +208,7 @@ TEST_F(GuideTest, AStepAddedToAHiddenElementLeavesNoHandlerWhenRemoved) {
 // only when told; taps meanwhile press nothing, and a start that comes after the step died is dropped.
 TEST_F(GuideTest, ADeferredNextStepStartsWhenItsWorkIsDoneAndNotBefore) {
   int taps = 0;
-  auto [step, _] = Target("tube", {0, 1}, &taps);
+  GuideStep* step = Target("tube", {0, 1}, &taps).first;
   std::vector<std::function<void()>> held;
   step->deferNextStep = [&held](std::function<void()> startNext) { held.push_back(std::move(startNext)); };
   std::vector<int> raised;

@@ -414,7 +414,9 @@ TEST_F(BallSortScenario, TheBallInHandStaysOverTheGuideAndEachDropStepWaitsForIt
       if (tube2->isBallImporting) falling = true;
       if (falling && landed < 0 && !tube2->isBallImporting) landed = now;
       if (GuideLevel::ShownStep() != lift + 1) started = now;
-      if (landed < 0) EXPECT_TRUE(level.OverCover(image)) << "frame " << i << " of the drop";
+      if (landed < 0) {
+        EXPECT_TRUE(level.OverCover(image)) << "frame " << i << " of the drop";
+      }
       level.Frame();
     }
     ASSERT_TRUE(falling);

@@ -360,7 +360,8 @@ TipsPanel* BuildTipsPanel(GameObject* root) {
   auto* panel = go->AddComponent<TipsPanel>();
   auto* toast = ui::Rect("TipsPanelObj", go, {0, 0}, {720, 120});
   Picture(toast, Ui("UI_Toast"));
-  FillLabel(toast, "Text", "", 40, Art::White, true);
+  auto* text = FillLabel(toast, "Text", "", 40, Art::White, true);
+  text->gameObject()->transform().SetSizeDelta({-2 * TipsPanel::kPadX, -2 * TipsPanel::kPadY});
   toast->SetActive(false);
   panel->TipsPanelObj = toast;
   return panel;

@@ -28,6 +28,11 @@ gfx::VAlign VOf(TextAnchor a) {
 }
 }  // namespace
 
+Vec2 Text::PreferredSize(float maxWidth) const {
+  if (text_.empty() || !Fonts().HasFonts()) return {};
+  return Fonts().MeasureText(text_, static_cast<float>(fontSize_), maxWidth);
+}
+
 void Text::Draw(const UIDrawContext& ctx) {
   if (text_.empty()) return;
   Color c = color();

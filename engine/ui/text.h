@@ -26,6 +26,10 @@ class Text : public Graphic {
   bool bold() const { return bold_; }
   void SetBold(bool on) { bold_ = on; }
 
+  // The size the text takes at its font size, wrapped at maxWidth when that is above 0 (zero when
+  // no font could be found).
+  Vec2 PreferredSize(float maxWidth = 0) const;
+
   void Draw(const UIDrawContext& ctx) override;
   std::string TypeName() const override { return "Text"; }
 

@@ -1,6 +1,8 @@
 // The toast panel: pooled toasts rising from half a screen below the centre to a quarter below it.
 #include "lobby/Panel/TipsPanel.h"
 
+#include <algorithm>
+
 #include "core/ObjectPool.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
@@ -26,8 +28,16 @@ void TipsPanel::TipsOpen(const std::string& TipsText) {
   engine::Ref<engine::GameObject> ref(toast);
   auto back = [ref] { Core::ObjectPool::Ins().CollectObject(ref.get()); };
   engine::DOLocalMove(toast, engine::Vec3(0, static_cast<float>(-(H / 4)), 0), kRiseDuration)->OnComplete(back).OnKill(back);
+  engine::Vec2 size = tmpl->transform().sizeDelta();
   if (auto* go = toast->Find("Text"))
-    if (auto* t = go->GetComponent<engine::Text>()) t->SetText(TipsText);
+    if (auto* t = go->GetComponent<engine::Text>()) {
+      t->SetText(TipsText);
+      const engine::Vec2 need = t->PreferredSize(kMaxWidth - 2 * kPadX);
+      size.x = std::clamp(need.x + 2 * kPadX, size.x, kMaxWidth);
+      size.y = std::max(size.y, need.y + 2 * kPadY);
+    }
+  // A pooled toast may have grown for an earlier tip.
+  toast->transform().SetSizeDelta(size);
 }
 
 }  // namespace Hall::Scripts

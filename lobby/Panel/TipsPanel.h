@@ -16,6 +16,10 @@ class TipsPanel : public Core::BasePanel {
   std::string TypeName() const override { return "TipsPanel"; }
 
   static constexpr float kRiseDuration = 2.f;
+  // A toast is at least the template's size and grows to its tip: wider up to kMaxWidth, then
+  // taller, its text kept kPadX from the rounded ends and kPadY from the top and bottom.
+  static constexpr float kMaxWidth = 1000.f;
+  static constexpr float kPadX = 56.f, kPadY = 20.f;
 };
 
 }  // namespace Hall::Scripts

@@ -7,6 +7,8 @@
 #include "core/ObjectPool.h"
 #include "core/Util.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "lobby/Panel/TipsPanel.h"
 
 namespace lobby_test {
 namespace {
@@ -59,6 +61,40 @@ TEST_F(LobbyFixture, AToastRisesFromHalfToAQuarterOfTheScreenInTwoSecondsThenRet
   EXPECT_FLOAT_EQ(toast->transform().localPosition().y, -960.f);
   EXPECT_EQ(ShownToasts().size(), 2u);
   EXPECT_EQ(Core::ObjectPool::Ins().Count("TipsPanelObj"), 2u);
+}
+
+// A tip longer than the toast used to run past its rounded ends: the toast now grows to the tip,
+// wider first, then a second line, and a pooled toast shrinks back for a short tip.
+TEST_F(LobbyFixture, AToastGrowsToItsTipAndTheTextStaysInsideIt) {
+  struct Case {
+    const char* tip;
+    bool wider, twoLines;
+  } cases[] = {
+      {"上一阶段还未完成", false, false},
+      {"没有可以走的步了，点重新开始再来一次", true, false},
+      {"没有可以走的步了，点重新开始，或点灯泡加一根空试管，试管一共可以有十根", true, true},
+      {"一", false, false},
+  };
+  const engine::Vec2 base = Ui().tipspanel->TipsPanelObj->transform().sizeDelta();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tip);
+    Ui().TipsPanelOpen(c.tip);
+    engine::GameObject* toast = Find("Main/TipsPanel")->children().back().get();
+    ASSERT_TRUE(toast->activeSelf());
+    auto* text = toast->Find("Text")->GetComponent<engine::Text>();
+    ASSERT_EQ(text->text(), c.tip);
+    const auto box = engine::UISystem::ScreenBounds(*toast);
+    const auto inner = engine::UISystem::ScreenBounds(*text->gameObject());
+    const engine::Vec2 need = text->PreferredSize(inner.w);
+    ASSERT_GT(need.x, 0.f) << "no font";
+    EXPECT_LE(need.x, inner.w + 0.5f);
+    EXPECT_LE(need.y, inner.h + 0.5f);
+    EXPECT_GE(inner.x - box.x, Hall::Scripts::TipsPanel::kPadX - 0.5f);  // clear of the rounded ends
+    EXPECT_EQ(box.w > base.x + 0.5f, c.wider);
+    EXPECT_EQ(box.h > base.y + 0.5f, c.twoLines);
+    EXPECT_LE(box.w, Hall::Scripts::TipsPanel::kMaxWidth + 0.5f);
+    Advance(2.1);  // back to the pool for the next case
+  }
 }
 
 TEST_F(LobbyFixture, SettingsSwitchTheVolumesAndTheVibrationForThisRun) {

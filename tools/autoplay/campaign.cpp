@@ -286,10 +286,8 @@ bool Campaign::BallSort() {
   ShiGuanGame::Scripts::TubeRules::BoardState board;
   for (const Node* tube : tubes) {
     std::vector<std::pair<float, int>> balls;
-    int seats = 0;
     for (int k : tube->kids) {
       const Node& b = t.n[k];
-      if (b.name.rfind("Seat", 0) == 0) ++seats;
       if (!b.Has("Ball") || !b.visible) continue;
       const auto at = b.sprite.rfind("Ball");
       if (at == std::string::npos) return false;
@@ -298,10 +296,11 @@ bool Campaign::BallSort() {
     std::sort(balls.begin(), balls.end());
     std::vector<int> colours;
     for (auto& [y, c] : balls) colours.push_back(c);
-    bool uniform = !colours.empty() && static_cast<int>(colours.size()) == seats &&
-                   std::all_of(colours.begin(), colours.end(), [&](int c) { return c == colours[0]; });
+    // A tube is capped when its cap shows: four of a colour sorted at the start are not, until a
+    // ball has landed there.
+    const Node* cap = t.Kid(*tube, "objCap");
     board.tubes.push_back(colours);
-    board.closed.push_back(uniform);
+    board.closed.push_back(cap && cap->visible);
   }
   auto result = Tools::SolveBallSort(board);
   if (!result.Solved()) return false;

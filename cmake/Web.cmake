@@ -24,6 +24,7 @@ mindloft_web_library(PkgConfig::SDL2 libSDL2_ttf.a libSDL2_image.a libSDL2_mixer
   libfreetype.a libpng16.a libz.a)
 mindloft_web_library(PkgConfig::SQLITE libsqlite3.a)
 mindloft_web_library(PkgConfig::ENGINE_EXTRA libdeflate.a)
+mindloft_web_library(ZLIB::ZLIB libz.a)
 # Requests go through the browser's fetch; nothing to link.
 add_library(PkgConfig::CURL INTERFACE IMPORTED GLOBAL)
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)

@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcairo2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libqoi-dev libdeflate-dev libfontconfig-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libqoi-dev zlib1g-dev libfontconfig-dev
   appstream desktop-file-utils fonts-wqy-microhei fonts-noto-color-emoji xvfb xauth python3
   clang libclang-rt-dev
   emscripten chromium dpkg-dev tcl xz-utils)

@@ -1,10 +1,12 @@
 #include "engine/gfx/png_write.h"
 
-#include <libdeflate.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace engine::gfx {
 
@@ -22,54 +24,101 @@ void Chunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, s
   const size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   if (size) out.insert(out.end(), data, data + size);
-  Put32(out, libdeflate_crc32(0, out.data() + start, size + 4));
+  Put32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(size + 4))));
 }
 
-struct CompressorDeleter {
-  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+// Rows [y0, y1) as filtered scanlines: a filter byte, then R G B A minus the pixel above ("up"),
+// which costs one subtraction and suits the soft vertical gradients of our screens.
+void FilterRows(const uint32_t* argb, int w, int pitch, int y0, int y1, uint8_t* o) {
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* row = argb + static_cast<size_t>(y) * pitch;
+    const uint32_t* above = y > 0 ? row - pitch : nullptr;
+    *o++ = above ? 2 : 0;
+    for (int x = 0; x < w; ++x, o += 4) {
+      const uint32_t p = row[x];
+      const uint32_t q = above ? above[x] : 0;
+      o[0] = static_cast<uint8_t>((p >> 16) - (q >> 16));
+      o[1] = static_cast<uint8_t>((p >> 8) - (q >> 8));
+      o[2] = static_cast<uint8_t>(p - q);
+      o[3] = static_cast<uint8_t>((p >> 24) - (q >> 24));
+    }
+  }
+}
+
+// One band of rows, filtered and deflated on its own. A band that is not the last ends on a sync
+// flush (byte-aligned, stream left open), so the bands' outputs simply follow one another.
+struct Band {
+  int y0 = 0, y1 = 0;
+  bool last = false;
+  uLong adler = 1;
+  size_t rawSize = 0;
+  std::unique_ptr<uint8_t[]> out;
+  size_t outSize = 0;
+  bool ok = false;
+
+  void Run(const uint32_t* argb, int w, int pitch, int level) {
+    const size_t rowBytes = static_cast<size_t>(w) * 4 + 1;
+    rawSize = rowBytes * (y1 - y0);
+    // Left uninitialised: every byte is written before it is read, and of the worst-case room for
+    // the output only what the compressor fills is ever touched.
+    std::unique_ptr<uint8_t[]> raw(new uint8_t[rawSize]);
+    FilterRows(argb, w, pitch, y0, y1, raw.get());
+    adler = adler32(1, raw.get(), static_cast<uInt>(rawSize));
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    const size_t bound = deflateBound(&z, rawSize) + 16;
+    out.reset(new uint8_t[bound]);
+    z.next_in = raw.get();
+    z.avail_in = static_cast<uInt>(rawSize);
+    z.next_out = out.get();
+    z.avail_out = static_cast<uInt>(bound);
+    const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
+    outSize = bound - z.avail_out;
+    deflateEnd(&z);
+  }
 };
 
 }  // namespace
 
 std::vector<uint8_t> EncodePngARGB(const uint32_t* argb, int w, int h, int pitch, int level) {
   if (!argb || w <= 0 || h <= 0) return {};
-  // Filtered scanlines: a filter byte, then R G B A minus the pixel above ("up"), which costs one
-  // subtraction and suits the soft vertical gradients of our screens.
-  // Buffers left uninitialised: every filtered byte is written, and of the compressor's worst-case
-  // room only what it fills is ever touched (zeroing both cost more than the filter itself).
-  const size_t rowBytes = static_cast<size_t>(w) * 4 + 1;
-  const size_t rawSize = rowBytes * h;
-  std::unique_ptr<uint8_t[]> raw(new uint8_t[rawSize]);
-  for (int y = 0; y < h; ++y) {
-    uint8_t* o = &raw[rowBytes * y];
-    const uint32_t* row = argb + static_cast<size_t>(y) * pitch;
-    const uint32_t* above = y > 0 ? row - pitch : nullptr;
-    *o++ = above ? 2 : 0;
-    for (int x = 0; x < w; ++x, o += 4) {
-      const uint32_t p = row[x];
-      o[0] = static_cast<uint8_t>(p >> 16);
-      o[1] = static_cast<uint8_t>(p >> 8);
-      o[2] = static_cast<uint8_t>(p);
-      o[3] = static_cast<uint8_t>(p >> 24);
-      if (above) {
-        const uint32_t q = above[x];
-        o[0] = static_cast<uint8_t>(o[0] - static_cast<uint8_t>(q >> 16));
-        o[1] = static_cast<uint8_t>(o[1] - static_cast<uint8_t>(q >> 8));
-        o[2] = static_cast<uint8_t>(o[2] - static_cast<uint8_t>(q));
-        o[3] = static_cast<uint8_t>(o[3] - static_cast<uint8_t>(q >> 24));
-      }
-    }
+  level = std::clamp(level, 1, 9);
+  // A full frame is cut into bands deflated side by side; a small picture is one band.
+  constexpr size_t kPixelsPerBand = 256 * 1024;
+  const size_t pixels = static_cast<size_t>(w) * h;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const int bands = static_cast<int>(std::clamp<size_t>(pixels / kPixelsPerBand, 1, std::min(4u, cores)));
+  std::vector<Band> parts(bands);
+  for (int i = 0; i < bands; ++i) {
+    parts[i].y0 = h * i / bands;
+    parts[i].y1 = h * (i + 1) / bands;
+    parts[i].last = i == bands - 1;
   }
-  std::unique_ptr<libdeflate_compressor, CompressorDeleter> c(libdeflate_alloc_compressor(level));
-  if (!c) return {};
-  const size_t bound = libdeflate_zlib_compress_bound(c.get(), rawSize);
-  std::unique_ptr<uint8_t[]> z(new uint8_t[bound]);
-  const size_t zsize = libdeflate_zlib_compress(c.get(), raw.get(), rawSize, z.get(), bound);
-  if (zsize == 0) return {};
-  raw.reset();
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < bands; ++i) helpers.emplace_back([&, i] { parts[i].Run(argb, w, pitch, level); });
+  parts[0].Run(argb, w, pitch, level);
+  for (auto& t : helpers) t.join();
+
+  std::vector<uint8_t> z;
+  size_t zsize = 2 + 4;
+  for (const auto& p : parts) {
+    if (!p.ok) return {};
+    zsize += p.outSize;
+  }
+  z.reserve(zsize);
+  z.push_back(0x78);  // deflate, 32 KB window
+  z.push_back(0x01);  // fastest; (0x78 << 8 | 0x01) is a multiple of 31
+  uLong adler = 1;
+  for (const auto& p : parts) {
+    z.insert(z.end(), p.out.get(), p.out.get() + p.outSize);
+    adler = adler32_combine(adler, p.adler, static_cast<z_off_t>(p.rawSize));
+  }
+  Put32(z, static_cast<uint32_t>(adler));
+  parts.clear();
 
   std::vector<uint8_t> out;
-  out.reserve(zsize + 64);
+  out.reserve(z.size() + 64);
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   out.insert(out.end(), kSignature, kSignature + 8);
   std::vector<uint8_t> ihdr;
@@ -78,7 +127,7 @@ std::vector<uint8_t> EncodePngARGB(const uint32_t* argb, int w, int h, int pitch
   const uint8_t rest[5] = {8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, adaptive filters, no interlace
   ihdr.insert(ihdr.end(), rest, rest + 5);
   Chunk(out, "IHDR", ihdr.data(), ihdr.size());
-  Chunk(out, "IDAT", z.get(), zsize);
+  Chunk(out, "IDAT", z.data(), z.size());
   Chunk(out, "IEND", nullptr, 0);
   return out;
 }

@@ -15,6 +15,7 @@
 #include "engine/gfx/font_files.h"
 #include "engine/gfx/image_draw.h"
 #include "engine/gfx/line.h"
+#include "engine/gfx/png_write.h"
 #include "engine/gfx/render_target.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/text_layout.h"
@@ -374,6 +375,45 @@ TEST(Renderer, ScreenshotKeepsAlphaAndReadsPushedTargets) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->width(), 7);
   EXPECT_EQ(back->RGBA(), target);
+}
+
+// Frames big enough to be deflated in bands, and a band's worth of odd widths and heights: every
+// pixel comes back from an ordinary PNG reader, the seams between bands included.
+TEST(PngWriter, EveryPixelComesBackWhateverTheBands) {
+  TempDir dir;
+  struct Case {
+    int w, h, pitch;
+  };
+  for (const Case c : {Case{1, 1, 1}, Case{37, 5, 40}, Case{1080, 1920, 1080}, Case{1201, 997, 1210}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    std::vector<uint32_t> argb(static_cast<size_t>(c.pitch) * c.h);
+    uint32_t seed = 12345;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.pitch; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        // Flat runs, gradients and noise, as screens have them; alpha of every kind.
+        const uint32_t v = (y / 7 % 3 == 0) ? 0xFF336699u : (y % 5 == 0) ? seed : 0x80000000u | (x * 3 + y) * 0x010203u;
+        argb[static_cast<size_t>(y) * c.pitch + x] = v;
+      }
+    const auto png = engine::gfx::EncodePngARGB(argb.data(), c.w, c.h, c.pitch);
+    ASSERT_FALSE(png.empty());
+    const std::string file = dir.File("p.png");
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+    auto back = Texture::LoadPNG(file);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->width(), c.w);
+    ASSERT_EQ(back->height(), c.h);
+    const auto rgba = back->RGBA();
+    size_t wrong = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const uint32_t p = argb[static_cast<size_t>(y) * c.pitch + x];
+        const uint8_t* q = &rgba[(static_cast<size_t>(y) * c.w + x) * 4];
+        wrong += q[0] != uint8_t(p >> 16) || q[1] != uint8_t(p >> 8) || q[2] != uint8_t(p) || q[3] != uint8_t(p >> 24);
+      }
+    EXPECT_EQ(wrong, 0u);
+  }
+  EXPECT_TRUE(engine::gfx::EncodePngARGB(nullptr, 4, 4, 4).empty());
 }
 
 // The bytes a caller writes itself (the automation driver) hold the same picture as a saved file.

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <thread>
+
+#include "engine/parallel.h"
 
 namespace engine::gfx {
 
@@ -87,18 +88,14 @@ std::vector<uint8_t> EncodePngARGB(const uint32_t* argb, int w, int h, int pitch
   // A full frame is cut into bands deflated side by side; a small picture is one band.
   constexpr size_t kPixelsPerBand = 256 * 1024;
   const size_t pixels = static_cast<size_t>(w) * h;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const int bands = static_cast<int>(std::clamp<size_t>(pixels / kPixelsPerBand, 1, std::min(4u, cores)));
+  const int bands = static_cast<int>(std::clamp<size_t>(pixels / kPixelsPerBand, 1, 8));
   std::vector<Band> parts(bands);
   for (int i = 0; i < bands; ++i) {
     parts[i].y0 = h * i / bands;
     parts[i].y1 = h * (i + 1) / bands;
     parts[i].last = i == bands - 1;
   }
-  std::vector<std::thread> helpers;
-  for (int i = 1; i < bands; ++i) helpers.emplace_back([&, i] { parts[i].Run(argb, w, pitch, level); });
-  parts[0].Run(argb, w, pitch, level);
-  for (auto& t : helpers) t.join();
+  ParallelFor(parts.size(), [&](size_t i) { parts[i].Run(argb, w, pitch, level); });
 
   std::vector<uint8_t> z;
   size_t zsize = 2 + 4;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/parallel.h"
+
 namespace engine::gfx {
 
 namespace {
@@ -284,12 +286,8 @@ void Triangle(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* t
   }
 }
 
-}  // namespace
-
-void DrawSoftTriangles(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* texture,
-                       const SoftVertex* vertices, int vertexCount, const int* indices, int indexCount) {
-  SoftClip c{std::max(0, clip.x0), std::max(0, clip.y0), std::min(dst.width, clip.x1), std::min(dst.height, clip.y1)};
-  if (c.x0 >= c.x1 || c.y0 >= c.y1 || !dst.pixels) return;
+void DrawClipped(const SoftSurface& dst, const SoftClip& c, const SoftTexture* texture, const SoftVertex* vertices,
+                 int vertexCount, const int* indices, int indexCount) {
   if (indexCount > 0) {
     for (int i = 0; i + 2 < indexCount; i += 3) {
       const int a = indices[i], b = indices[i + 1], d = indices[i + 2];
@@ -299,6 +297,46 @@ void DrawSoftTriangles(const SoftSurface& dst, const SoftClip& clip, const SoftT
   } else {
     for (int i = 0; i + 2 < vertexCount; i += 3) Triangle(dst, c, texture, &vertices[i], &vertices[i + 1], &vertices[i + 2]);
   }
+}
+
+// Rows of the clip that the vertices can reach, and how many pixels that box holds.
+SoftClip Reach(const SoftClip& c, const SoftVertex* vertices, int vertexCount) {
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (int i = 0; i < vertexCount; ++i) {
+    x0 = std::min(x0, vertices[i].x);
+    y0 = std::min(y0, vertices[i].y);
+    x1 = std::max(x1, vertices[i].x);
+    y1 = std::max(y1, vertices[i].y);
+  }
+  auto cut = [](float v, int lo, int hi) { return static_cast<int>(std::clamp(v, static_cast<float>(lo), static_cast<float>(hi))); };
+  return {cut(std::floor(x0), c.x0, c.x1), cut(std::floor(y0), c.y0, c.y1), cut(std::ceil(x1) + 1, c.x0, c.x1),
+          cut(std::ceil(y1) + 1, c.y0, c.y1)};
+}
+
+}  // namespace
+
+void DrawSoftTriangles(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* texture,
+                       const SoftVertex* vertices, int vertexCount, const int* indices, int indexCount) {
+  SoftClip c{std::max(0, clip.x0), std::max(0, clip.y0), std::min(dst.width, clip.x1), std::min(dst.height, clip.y1)};
+  if (c.x0 >= c.x1 || c.y0 >= c.y1 || !dst.pixels || vertexCount <= 0) return;
+  // A large draw (a full-screen background, a panel) is cut into bands of rows drawn side by side.
+  // Every pixel depends only on its own row and column, and each band keeps the triangles' order,
+  // so the pixels are the same as drawn in one go.
+  const SoftClip reach = Reach(c, vertices, vertexCount);
+  const int64_t area = int64_t{std::max(0, reach.x1 - reach.x0)} * std::max(0, reach.y1 - reach.y0);
+  constexpr int64_t kPixelsPerBand = 64 * 1024;
+  const int bands = static_cast<int>(std::clamp<int64_t>(area / kPixelsPerBand, 1, 16));
+  if (bands == 1) {
+    DrawClipped(dst, c, texture, vertices, vertexCount, indices, indexCount);
+    return;
+  }
+  const int rows = reach.y1 - reach.y0;
+  ParallelFor(static_cast<size_t>(bands), [&](size_t i) {
+    SoftClip b = c;
+    b.y0 = reach.y0 + rows * static_cast<int>(i) / bands;
+    b.y1 = reach.y0 + rows * static_cast<int>(i + 1) / bands;
+    DrawClipped(dst, b, texture, vertices, vertexCount, indices, indexCount);
+  });
 }
 
 void FillSoft(const SoftSurface& dst, uint32_t argb) {

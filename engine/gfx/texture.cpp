@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/gfx/picture_file.h"
+#include "engine/parallel.h"
 #include "engine/log.h"
 
 namespace engine::gfx {
@@ -128,12 +129,33 @@ void Texture::SetFilter(TextureFilter filter) {
   }
 }
 
+bool Texture::DecodesFromQoi() const {
+  return premultiplied_.empty() && !surface_ && !file_.empty() && uploads_.empty() && file_.size() > 4 &&
+         file_.compare(file_.size() - 4, 4, ".qoi") == 0;
+}
+
+void Texture::DecodeTogether(std::vector<const Texture*> textures) {
+  std::erase_if(textures, [](const Texture* t) { return !t || !t->DecodesFromQoi(); });
+  std::sort(textures.begin(), textures.end());
+  textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
+  // Largest first, so that no thread is left with a full-screen background at the end.
+  std::stable_sort(textures.begin(), textures.end(), [](const Texture* a, const Texture* b) {
+    return int64_t{a->width_} * a->height_ > int64_t{b->width_} * b->height_;
+  });
+  if (textures.size() < 2) return;  // one picture gains nothing; it decodes when drawn
+  // Only the QOI decoder runs on the helpers: it touches nothing but the file and this texture's
+  // own texels. A file that fails to decode is left for its first use, which reports it.
+  ParallelFor(textures.size(), [&](size_t i) {
+    const Texture* t = textures[i];
+    std::vector<uint32_t> texels;
+    if (DecodeQoiPremultiplied(t->file_, t->width_, t->height_, texels)) t->premultiplied_ = std::move(texels);
+  });
+}
+
 const uint32_t* Texture::Premultiplied() const {
   if (!premultiplied_.empty()) return premultiplied_.data();
   // A QOI file not yet decoded goes straight to these texels.
-  if (!surface_ && !file_.empty() && uploads_.empty() && file_.size() > 4 &&
-      file_.compare(file_.size() - 4, 4, ".qoi") == 0 && DecodeQoiPremultiplied(file_, width_, height_, premultiplied_))
-    return premultiplied_.data();
+  if (DecodesFromQoi() && DecodeQoiPremultiplied(file_, width_, height_, premultiplied_)) return premultiplied_.data();
   const bool dropAfter = !surface_ && !file_.empty() && uploads_.empty();
   const SDL_Surface* surface = Surface();
   const int stride = width_ + 2;

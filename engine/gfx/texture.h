@@ -53,12 +53,16 @@ class Texture {
   // Premultiplied ARGB texels for the headless rasteriser (with the border SoftTexture describes), made on
   // first use.
   const uint32_t* Premultiplied() const;
+  // Decodes, side by side, the premultiplied texels of those pictures that would come straight from a
+  // QOI file on first use: what the headless renderer is about to draw. Anything else waits for its use.
+  static void DecodeTogether(std::vector<const Texture*> textures);
   // Whether the pixels have been decoded (or were given); a lazily loaded picture has none until used.
   bool decoded() const { return surface_ != nullptr || !premultiplied_.empty(); }
 
  private:
   explicit Texture(SDL_Surface* argb);
   Texture(std::string file, int w, int h);
+  bool DecodesFromQoi() const;
   // The straight-alpha copy, decoded from the file when it is not in memory.
   SDL_Surface* Surface() const;
   struct Upload {

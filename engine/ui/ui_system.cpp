@@ -10,6 +10,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/world.h"
 #include "engine/world2d/world_renderer.h"
@@ -188,6 +189,17 @@ void UISystem::Render() {
   // World cameras (a maze board) draw under every canvas.
   if (WorldRenderer::HasCurrent()) WorldRenderer::Current().DrawScreenCameras(r);
   Collect(items_);
+  // The pictures this frame shows that still wait for their pixels are decoded side by side first
+  // (the software renderer's first frames: a lobby decodes about twenty at once).
+  if (r.headless() && !r.probing()) {
+    std::vector<const gfx::Texture*> pictures;
+    for (const auto& it : items_) {
+      const auto* img = it.alpha > 0.001f ? dynamic_cast<const Image*>(it.graphic) : nullptr;
+      if (img && img->color().a > 0.001f && img->sprite() && img->sprite()->texture && !img->sprite()->texture->decoded())
+        pictures.push_back(img->sprite()->texture.get());
+    }
+    gfx::Texture::DecodeTogether(std::move(pictures));
+  }
   float scale = r.PixelScale();
   auto draw = [&](const Item& it) {
     Rect rc = it.graphic->gameObject()->transform().rect();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -377,6 +378,39 @@ TEST(Renderer, ScreenshotKeepsAlphaAndReadsPushedTargets) {
   EXPECT_EQ(back->RGBA(), target);
 }
 
+// A draw large enough to be cut into bands of rows gives the pixels of the same draw made in narrow
+// strips, each too small to be cut: no row is lost, doubled or drawn out of order at a seam.
+TEST(Renderer, LargeDrawsMatchTheSameDrawInStrips) {
+  std::vector<uint8_t> rgba(64 * 48 * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 37 + (i >> 7) * 11);
+  auto tex = Texture::FromRGBA(64, 48, rgba.data());
+  ASSERT_NE(tex, nullptr);
+  auto scene = [&](Renderer& r) {
+    r.Clear({0.1f, 0.2f, 0.3f, 1});
+    const Affine2D m = Affine2D::Translate(540, 960) * Affine2D::Rotate(0.4f) * Affine2D::Translate(-700, -900);
+    DrawImage(r, tex.get(), m, {1400, 1800}, {1, 1, 1, 1});
+    DrawImage(r, tex.get(), Affine2D::Translate(-30, 11.5f), {1130, 1950}, {0.9f, 0.6f, 1, 0.55f});
+    DrawImage(r, nullptr, Affine2D::Translate(100.25f, 300.75f), {800, 1000}, {1, 0.5f, 0, 0.3f});
+  };
+  auto whole = Renderer::CreateHeadless(1080, 1920);
+  scene(*whole);
+  auto strips = Renderer::CreateHeadless(1080, 1920);
+  strips->Clear({0.1f, 0.2f, 0.3f, 1});
+  for (int y = 0; y < 1920; y += 61) {
+    strips->SetClip({0, static_cast<float>(y), 1080, 61});
+    const Affine2D m = Affine2D::Translate(540, 960) * Affine2D::Rotate(0.4f) * Affine2D::Translate(-700, -900);
+    DrawImage(*strips, tex.get(), m, {1400, 1800}, {1, 1, 1, 1});
+    DrawImage(*strips, tex.get(), Affine2D::Translate(-30, 11.5f), {1130, 1950}, {0.9f, 0.6f, 1, 0.55f});
+    DrawImage(*strips, nullptr, Affine2D::Translate(100.25f, 300.75f), {800, 1000}, {1, 0.5f, 0, 0.3f});
+  }
+  strips->ClearClip();
+  const auto a = whole->ReadPixelsRGBA(), b = strips->ReadPixelsRGBA();
+  ASSERT_EQ(a.size(), b.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < a.size(); i += 4) differ += std::memcmp(&a[i], &b[i], 4) != 0;
+  EXPECT_EQ(differ, 0u);
+}
+
 // Frames big enough to be deflated in bands, and a band's worth of odd widths and heights: every
 // pixel comes back from an ordinary PNG reader, the seams between bands included.
 TEST(PngWriter, EveryPixelComesBackWhateverTheBands) {
@@ -561,6 +595,55 @@ TEST(Texture, HeadlessDrawingKeepsOneCopyAndStillAnswersAlpha) {
   const uint32_t* a = fromPng->Premultiplied();
   const uint32_t* b = fromQoi->Premultiplied();
   EXPECT_EQ(std::vector<uint32_t>(a, a + 5 * 4), std::vector<uint32_t>(b, b + 5 * 4));
+}
+
+TEST(Texture, PicturesDecodedTogetherHoldTheirOwnTexels) {
+  TempDir dir;
+  const std::string png = dir.File("pic.png"), qoi = dir.File("pic.qoi");
+  WritePictureFiles(png, qoi);
+  // Several QOI pictures of different sizes, one listed twice, a PNG, and a QOI file broken after
+  // its header: only the good QOI ones are decoded here, each to what it decodes to alone.
+  std::vector<std::unique_ptr<Texture>> qois;
+  for (int i = 0; i < 6; ++i) {
+    const int w = 3 + i * 17, h = 2 + i * 5;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (size_t k = 0; k < px.size(); ++k) px[k] = static_cast<uint8_t>(k * (7 + i) + i);
+    const qoi_desc desc{static_cast<unsigned>(w), static_cast<unsigned>(h), 4, QOI_SRGB};
+    int size = 0;
+    void* bytes = qoi_encode(px.data(), &desc, &size);
+    const std::string file = dir.File("q" + std::to_string(i) + ".qoi");
+    std::ofstream(file, std::ios::binary).write(static_cast<const char*>(bytes), size);
+    std::free(bytes);
+    qois.push_back(Texture::LoadPNG(file));
+    ASSERT_NE(qois.back(), nullptr);
+  }
+  {
+    std::ifstream in(dir.File("q5.qoi"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(dir.File("broken.qoi"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  }
+  auto broken = Texture::LoadPNG(dir.File("broken.qoi"));
+  auto fromPng = Texture::LoadPNG(png);
+  ASSERT_NE(broken, nullptr);
+  ASSERT_NE(fromPng, nullptr);
+  std::vector<const Texture*> list;
+  for (auto& t : qois) list.push_back(t.get());
+  list.push_back(qois[2].get());
+  list.push_back(broken.get());
+  list.push_back(fromPng.get());
+  list.push_back(nullptr);
+  Texture::DecodeTogether(list);
+  for (size_t i = 0; i < qois.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(qois[i]->decoded());
+    auto alone = Texture::LoadPNG(dir.File("q" + std::to_string(i) + ".qoi"));
+    const size_t n = static_cast<size_t>(alone->width() + 2) * (alone->height() + 2);
+    const uint32_t* a = alone->Premultiplied();
+    const uint32_t* b = qois[i]->Premultiplied();
+    EXPECT_EQ(std::vector<uint32_t>(a, a + n), std::vector<uint32_t>(b, b + n));
+  }
+  EXPECT_FALSE(broken->decoded());
+  EXPECT_FALSE(fromPng->decoded());
 }
 
 TEST(Texture, BrokenFilesAreRefusedOrShowTransparent) {

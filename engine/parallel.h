@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -37,8 +38,12 @@ struct Work {
 // Calls fn(i) once for every i in [0, count), on the caller and up to `maxHelpers` helpers; returns
 // when every call has returned. fn must be safe to run for different items at the same time.
 inline void ParallelFor(size_t count, const std::function<void(size_t)>& fn, size_t maxHelpers = 3) {
+#ifdef __EMSCRIPTEN__
+  const size_t helpers = 0;  // the browser build has no threads
+#else
   static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t helpers = count < 2 ? 0 : std::min({count - 1, maxHelpers, cores - 1});
+#endif
   if (helpers == 0) {
     for (size_t i = 0; i < count; ++i) fn(i);
     return;
@@ -46,7 +51,13 @@ inline void ParallelFor(size_t count, const std::function<void(size_t)>& fn, siz
   auto work = std::make_shared<parallel_detail::Work>();
   work->count = count;
   work->fn = &fn;
-  for (size_t i = 0; i < helpers; ++i) std::thread([work] { work->Run(); }).detach();
+  for (size_t i = 0; i < helpers; ++i) {
+    try {
+      std::thread([work] { work->Run(); }).detach();
+    } catch (const std::system_error&) {
+      break;  // no thread to be had (a process limit): the caller does the rest
+    }
+  }
   work->Run();
   std::unique_lock<std::mutex> lock(work->m);
   work->allDone.wait(lock, [&] { return work->done == work->count; });

@@ -574,3 +574,52 @@ TEST_F(BallSortTest, TheSolversMovesTappedQuicklyWinOnceAndTheValueFollowsThem) 
     ExpectTubesShow(View(), {rules, TR::kNoTube});
   }
 }
+
+namespace {
+// The bar as the board tells it whether the prop can still add a tube.
+struct PropRecorder : Core::LobbyPort {
+  std::vector<bool> available;
+  std::vector<std::string> reasons;
+  void OpenBar() override {}
+  void CloseBar() override {}
+  void SetBarInteractable(bool) override {}
+  void ShowBarForLevel(const std::string&, int) override {}
+  void ShowResult(Core::GameResult) override {}
+  void ShowTip(const std::string&) override {}
+  void OpenHall() override {}
+  void SetPropAvailable(bool on, const std::string& reasonTip) override {
+    available.push_back(on);
+    reasons.push_back(reasonTip);
+  }
+};
+}  // namespace
+
+TEST_F(BallSortTest, TheBarLearnsWhenThePropsTubeNoLongerFits) {
+  struct Case {
+    int tubes, props;
+    std::vector<bool> told;  // at the start, then after each prop that applied
+  } cases[] = {
+      {0, 1, {true, true}},
+      {4, 1, {true, true}},
+      {8, 2, {true, true, false}},
+      {9, 1, {true, false}},
+      {10, 1, {false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tubes) + " tubes");
+    fw.world.Clear();
+    fw.world.LoadSceneNow("ShiGuan");
+    engine::GameObject::DestroyImmediate(GameMgr::Ins);
+    PropRecorder bar;
+    Core::Lobby::Install(&bar);
+    Start(std::vector<std::vector<int>>(c.tubes, std::vector<int>{}));
+    Core::UsePropReply reply = [](bool) {};
+    for (int i = 0; i < c.props; ++i) ZefGL::Sys().Notify(Core::EGameLife::OnUseProp, Payload::Of(reply));
+    EXPECT_EQ(bar.available, c.told);
+    for (size_t i = 0; i < bar.available.size(); ++i)
+      if (!bar.available[i]) {
+        EXPECT_EQ(bar.reasons[i], ShiGuanView::kPropFullTip);
+      }
+    Core::Lobby::Uninstall(&bar);
+  }
+}

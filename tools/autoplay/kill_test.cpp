@@ -4,7 +4,7 @@
 // every few rounds a free round plays every game and kills at any moment (while starting, in the
 // lobby, at a win, in play). After every kill the next launch must start, the stored progress must
 // parse and keep its rules, every win the child reported as stored must still be there, and nothing
-// but the level in play at the kill may have been added.
+// but the level in play at the kill may have been added. --workers N runs N of these at once.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -161,20 +161,115 @@ bool StoredLevels(const Run& check, std::set<Level>* stored) {
 }
 
 bool Succeeded(const Run& r) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0; }
+
+// --workers N: N kill tests at once, each a process of its own with its own seed and data folder;
+// their lines are relayed with the worker's number, and their counts summed at the end.
+int RunWorkers(int workers, int rounds, uint64_t seed) {
+  const auto start = Clock::now();
+  struct Worker {
+    pid_t pid;
+    int fd;
+    std::string out;
+    size_t relayed = 0;
+  };
+  std::vector<Worker> all;
+  for (int w = 0; w < workers; ++w) {
+    const int share = rounds / workers + (w < rounds % workers ? 1 : 0);
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
+      const std::string r = std::to_string(share), s = std::to_string(seed + 1000 * static_cast<uint64_t>(w));
+      execl("/proc/self/exe", "kill_test", "--rounds", r.c_str(), "--seed", s.c_str(), "--totals", nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    all.push_back({pid, fds[0], "", 0});
+  }
+  for (size_t open = all.size(); open > 0;) {
+    std::vector<pollfd> polls;
+    for (auto& w : all)
+      if (w.fd >= 0) polls.push_back({w.fd, POLLIN, 0});
+    if (poll(polls.data(), polls.size(), -1) <= 0) continue;
+    for (auto& w : all) {
+      if (w.fd < 0) continue;
+      const auto p = std::find_if(polls.begin(), polls.end(), [&](const pollfd& x) { return x.fd == w.fd; });
+      if (p == polls.end() || !(p->revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      const ssize_t n = read(w.fd, buf, sizeof buf);
+      if (n <= 0) {
+        close(w.fd);
+        w.fd = -1;
+        --open;
+        continue;
+      }
+      w.out.append(buf, static_cast<size_t>(n));
+      for (size_t nl; (nl = w.out.find('\n', w.relayed)) != std::string::npos; w.relayed = nl + 1)
+        std::printf("worker %td: %.*s\n", &w - all.data(), static_cast<int>(nl - w.relayed), w.out.c_str() + w.relayed);
+      std::fflush(stdout);
+    }
+  }
+  int failed = 0, kills = 0, done = 0, notKilled = 0;
+  std::map<std::string, int> in;
+  for (auto& w : all) {
+    int status = 0;
+    waitpid(w.pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    const auto at = w.out.rfind("TOTALS ");
+    const auto j = at == std::string::npos
+                       ? nlohmann::json()
+                       : nlohmann::json::parse(w.out.substr(at + 7, w.out.find('\n', at) - at - 7), nullptr, false);
+    if (!j.is_object()) {
+      std::printf("worker %td ended without its counts\n", &w - all.data());
+      ++failed;
+      continue;
+    }
+    done += j.value("rounds", 0);
+    kills += j.value("kills", 0);
+    notKilled += j.value("notKilled", 0);
+    const nlohmann::json counts = j.value("in", nlohmann::json::object());
+    for (auto& [k, v] : counts.items())
+      if (v.is_number_integer()) in[k] += v.get<int>();
+  }
+  std::string perGame;
+  int neverKilled = 0;
+  for (auto& [k, v] : in)
+    if (k != "lobby" && k != "win" && k != "starting") {
+      perGame += " " + k + " " + std::to_string(v) + ",";
+      if (v == 0) {
+        std::printf("%s was never killed in play\n", k.c_str());
+        ++neverKilled;
+      }
+    }
+  std::printf("kill test, %d workers: %d rounds, %d real kills; kills in play:%s in the lobby %d, at a win %d, "
+              "while starting %d; %d not killed; %.1f s wall\n",
+              workers, done, kills, perGame.c_str(), in["lobby"], in["win"], in["starting"], notKilled,
+              Seconds(Clock::now() - start).count());
+  std::printf("%d of %d workers failed, %d games never killed in play\n", failed, workers, neverKilled);
+  return failed || neverKilled ? 1 : 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = 6;
+  int rounds = 6, workers = 1;
   uint64_t seed = 1;
+  bool totals = false;  // end with one TOTALS line for RunWorkers
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc) rounds = std::stoi(argv[++i]);
     else if (a == "--seed" && i + 1 < argc) seed = std::stoull(argv[++i]);
+    else if (a == "--workers" && i + 1 < argc) workers = std::max(1, std::stoi(argv[++i]));
+    else if (a == "--totals") totals = true;
     else {
-      std::fprintf(stderr, "usage: kill_test [--rounds N] [--seed N]\n");
+      std::fprintf(stderr, "usage: kill_test [--rounds N] [--seed N] [--workers N]\n");
       return 2;
     }
   }
+  setvbuf(stdout, nullptr, _IOLBF, 0);  // a long run shows its rounds as they end
+  if (workers > 1) return RunWorkers(workers, rounds, seed);
   const auto wallStart = Clock::now();
   auto dir = std::filesystem::temp_directory_path() / ("mindloft-kill-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
@@ -413,6 +508,10 @@ int main(int argc, char** argv) {
   if (rounds >= 4 && kills * 2 < rounds) {
     std::printf("too few rounds killed: %d of %d\n", kills, rounds);
     ++failures;
+  }
+  if (totals) {
+    nlohmann::json t = {{"rounds", rounds}, {"kills", kills}, {"notKilled", notKilled}, {"in", killsIn}};
+    std::printf("TOTALS %s\n", t.dump().c_str());
   }
   std::printf("%d passed, %d failed\n", rounds - failures, failures);
   return failures ? 1 : 0;

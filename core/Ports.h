@@ -22,8 +22,9 @@ class LobbyPort {
   // The win panel, or the fail panel with its animation.
   virtual void ShowResult(GameResult result) = 0;
   virtual void ShowTip(const std::string& text) = 0;
-  // Whether the level's prop can still apply. While it cannot, the bar shows its button greyed and a
-  // tap on it shows `reasonTip` instead of asking the game. Every level entry makes it available.
+  // Whether the level's prop can still apply. While it cannot, the bar shows its button greyed, and
+  // when a tap on it is answered with "cannot apply" it shows `reasonTip`. Every level entry makes
+  // it available.
   virtual void SetPropAvailable(bool on, const std::string& reasonTip) {}
   // Records a level's win with the player's progress (the hall model decides whether it is the
   // game's first win in the stage). Called once per won level by the game manager; a stand-in

@@ -63,14 +63,14 @@ void BtnPanel::SetPropAvailable(bool on, const std::string& reasonTip) {
 }
 
 void BtnPanel::OnBtnPropClick() {
-  // The hint cannot apply here: say why, and leave the game and the analytics alone.
-  if (!propAvailable_) {
-    if (auto* ui = Mgr::UIMgr::Ins; ui && !propUnavailableTip_.empty()) ui->TipsPanelOpen(propUnavailableTip_);
-    return;
-  }
   engine::Ref<BtnPanel> self(this);
   Core::UsePropReply reply = [self](bool isCanUseProp) {
-    if (auto* bar = self.get(); bar && isCanUseProp) bar->OnSuccessUseProp();
+    auto* bar = self.get();
+    if (!bar) return;
+    if (isCanUseProp) bar->OnSuccessUseProp();
+    // A greyed button's tap says why it cannot help; nothing is counted or sent.
+    else if (!bar->propAvailable_ && !bar->propUnavailableTip_.empty())
+      if (auto* ui = Mgr::UIMgr::Ins) ui->TipsPanelOpen(bar->propUnavailableTip_);
   };
   ZefGL::Sys().Notify(Core::EGameLife::OnUseProp, Core::Payload::Of(reply));
 }

@@ -30,8 +30,9 @@ class BtnPanel : public Core::BasePanel {
   void OnBtnRestartClick();
   void OnBtnReturnClick();
   void OnBtnPropClick();
-  // Greys the prop button (or brings it back); a tap on a greyed button shows `reasonTip` and asks
-  // the game nothing. A level entry makes it available again.
+  // Greys the prop button (or brings it back). A tap on a greyed button still asks the game; when
+  // it answers that the hint cannot apply, the bar shows `reasonTip`. A level entry makes it
+  // available again.
   void SetPropAvailable(bool on, const std::string& reasonTip = "");
   bool propAvailable() const { return propAvailable_; }
   std::string TypeName() const override { return "BtnPanel"; }

@@ -283,6 +283,43 @@ TEST_F(LobbyFixture, PropThatCannotApplyKeepsTheButton) {
   EXPECT_EQ(TestGameMgr::propRequests, 2);
 }
 
+// The game tells the bar whether its prop can apply; the bar greys the button and, when a tap on it
+// is answered with no, says why. Its answer still decides: a greyed prop the game takes is used.
+TEST_F(LobbyFixture, AGreyedPropSaysWhyWhenTheGameRefusesIt) {
+  struct Case {
+    const char* label;
+    bool available, gameTakesIt;
+    bool tip, used;
+  } cases[] = {
+      {"available and taken", true, true, false, true},
+      {"available, refused", true, false, false, false},
+      {"greyed and refused", false, false, true, false},
+      {"greyed, taken all the same", false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    engine::DeviceSdk::Clear();
+    EnterLevel(1, "ShiGuan");
+    Core::Lobby::SetPropAvailable(c.available, "装不下了");
+    TestGameMgr::propApplies = c.gameTakesIt;
+    const int requests = TestGameMgr::propRequests;
+    auto* prop = Ui().btnPanel->btnProp->gameObject();
+    EXPECT_EQ(Ui().btnPanel->propAvailable(), c.available);
+    Tap(prop);
+    EXPECT_EQ(TestGameMgr::propRequests, requests + 1);
+    EXPECT_EQ(ShownToasts(), c.tip ? std::vector<std::string>{"装不下了"} : std::vector<std::string>{});
+    EXPECT_EQ(TrackEvents("useprop").size(), c.used ? 1u : 0u);
+    EXPECT_EQ(Shown(prop), !c.used);
+    Tap(Ui().btnPanel->btnReturn->gameObject());
+    Advance(2.5);  // the toast goes, the lobby is back
+    // The next entry shows the button usable again.
+    EnterLevel(1, "ShiGuan");
+    EXPECT_TRUE(Ui().btnPanel->propAvailable());
+    Tap(Ui().btnPanel->btnReturn->gameObject());
+    Advance(0.5);
+  }
+}
+
 TEST_F(LobbyFixture, CountersAtTheTopOfTheirRangeStayThere) {
   Quit();
   SeedProgress(store(), {{"ShiGuan", "FanPai"}, {}});

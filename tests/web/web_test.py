@@ -322,8 +322,9 @@ def main():
         if share <= MAX_DIFFERENT_SHARE:
             failures.append("the comparison does not tell %s from %s" % (pictures[0], pictures[1]))
         # The pictures came through the browser's WebGL, not a software fallback.
-        renderer = [l for l in page_file(dt, "/data/mindloft.log").decode("utf-8", "replace").splitlines()
-                    if "SDL renderer" in l]
+        page_log = page_file(dt, "/data/mindloft.log")
+        open(os.path.join(work, "web", "mindloft.log"), "wb").write(page_log)
+        renderer = [l for l in page_log.decode("utf-8", "replace").splitlines() if "SDL renderer" in l]
         print("web: " + (renderer[-1].split("Renderer: ")[-1] if renderer else "no renderer logged"))
         if not renderer or "opengles2" not in renderer[-1]:
             failures.append("the page did not draw through WebGL: %s" % (renderer[-1] if renderer else "nothing logged"))

@@ -65,13 +65,14 @@ cmake_lib() {  # NAME SRCPKG [cmake options...]
 # zlib's CMake file wants the Windows resources Debian's tree leaves out: its few sources are compiled here.
 zlib_lib() {
   local ver; ver=$(version_of zlib)
-  built zlib "$ver" && return 0
+  # Built as its headers are read (no HAVE_UNISTD_H): z_off_t is then the same long on both sides.
+  built zlib "$ver plain-offsets" && return 0
   log "building zlib $ver"
   local src; src=$(source_tree zlib "$ver")
   local b=$cache/build/zlib
   rm -rf "$b" && mkdir -p "$b"
   (cd "$b" && for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
-    trees uncompr zutil; do emcc -O2 -DHAVE_UNISTD_H -I"$src" -c "$src/$f.c" -o "$f.o" || exit 1; done &&
+    trees uncompr zutil; do emcc -O2 -include unistd.h -I"$src" -c "$src/$f.c" -o "$f.o" || exit 1; done &&
     emar rcs libz.a ./*.o) >"$b.log" 2>&1 || {
     tail -n 40 "$b.log" >&2
     echo "web: building zlib failed (log: $b.log)" >&2
@@ -79,7 +80,7 @@ zlib_lib() {
   }
   mkdir -p "$prefix/lib" "$prefix/include"
   cp "$b/libz.a" "$prefix/lib/" && cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
-  stamp zlib "$ver"
+  stamp zlib "$ver plain-offsets"
 }
 
 # libdeflate of this version builds with its own Makefile.

@@ -338,6 +338,16 @@ void SkeletonAnimation::Draw(const UIDrawContext& ctx) {
   float t = 0;
   if (e && e->animationEnd() > 0) t = e->isComplete() ? 1.f : e->animationTime() / e->animationEnd();
   double total = e ? e->trackTime() : 0.0;
+  // The idle loops (the lock's sway, the key's bob) move a pixel or two either way. Their pose steps
+  // once per pixel of motion at the size drawn, so a window shows the same frame until a pixel would
+  // change, and an idle lobby need not redraw sixty times a second.
+  if (e && e->loop() && anim == "animation1" && (style_ == SkeletonStyle::Lock || style_ == SkeletonStyle::Key)) {
+    const float pixels = unit * std::sqrt(std::fabs(ctx.toScreen.Determinant()));
+    // Path of the outermost point over one loop, in sizes of the drawn unit.
+    const float travel = style_ == SkeletonStyle::Lock ? 0.147f : 0.06f;
+    const float steps = std::clamp(std::ceil(travel * pixels), 4.f, 120.f);
+    t = std::floor(t * steps) / steps;
+  }
   switch (style_) {
     case SkeletonStyle::Lock: DrawLock(p, anim, t, total); break;
     case SkeletonStyle::Key: DrawKey(p, anim, t, total); break;

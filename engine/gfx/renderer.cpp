@@ -218,6 +218,45 @@ void Renderer::BeginProbe() {
   probeHash_ = 1469598103934665603ull;
   const int size[2] = {outputWidth(), outputHeight()};
   Mix(size, sizeof size);
+  probeCalls_.clear();
+  probeWhole_ = false;
+}
+
+int Renderer::FrameWidth() const { return headless() ? width_ : frame_ ? frameW_ : outputWidth(); }
+int Renderer::FrameHeight() const { return headless() ? height_ : frame_ ? frameH_ : outputHeight(); }
+
+std::optional<SoftClip> Renderer::ProbeDamage(bool lastStillShown) {
+  // Only a kept frame can be mended in part: the headless picture or a window's frame picture.
+  const bool kept = headless() || frame_ != nullptr;
+  bool usable = kept && lastStillShown && lastProbeUsable_ && !probeWhole_ && stack_.empty() &&
+                probeCalls_.size() == lastProbeCalls_.size() && lastProbeW_ == FrameWidth() &&
+                lastProbeH_ == FrameHeight();
+  std::optional<SoftClip> d;
+  for (size_t i = 0; usable && i < probeCalls_.size(); ++i) {
+    if (probeCalls_[i].hash == lastProbeCalls_[i].hash) continue;
+    for (const SoftClip& b : {probeCalls_[i].box, lastProbeCalls_[i].box}) {
+      if (b.x0 >= b.x1 || b.y0 >= b.y1) continue;
+      d = d ? SoftClip{std::min(d->x0, b.x0), std::min(d->y0, b.y0), std::max(d->x1, b.x1), std::max(d->y1, b.y1)} : b;
+    }
+  }
+  lastProbeCalls_.swap(probeCalls_);
+  lastProbeUsable_ = !probeWhole_;
+  lastProbeW_ = FrameWidth();
+  lastProbeH_ = FrameHeight();
+  // Calls that differ only in order, or a change nearly everywhere: the whole frame.
+  if (!usable || !d) return std::nullopt;
+  if (int64_t{d->x1 - d->x0} * (d->y1 - d->y0) * 2 > int64_t{FrameWidth()} * FrameHeight()) return std::nullopt;
+  return d;
+}
+
+void Renderer::SetDamage(const SoftClip& pixels) {
+  damage_ = pixels;
+  ApplyClip();
+}
+
+void Renderer::ClearDamage() {
+  damage_.reset();
+  ApplyClip();
 }
 
 uint64_t Renderer::EndProbe() {
@@ -239,20 +278,44 @@ void Renderer::Clear(Color color) {
     const char tag = 'C';
     Mix(&tag, 1);
     Mix(&color, sizeof color);
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < sizeof color; ++i) h = (h ^ reinterpret_cast<const uint8_t*>(&color)[i]) * 1099511628211ull;
+    if (stack_.empty()) probeCalls_.push_back({h ^ 'C', {0, 0, FrameWidth(), FrameHeight()}});
     return;
   }
+  const bool mend = damage_.has_value() && stack_.empty();
   if (headless()) {
-    FillSoft(CurrentSoft(), ToArgb(color));
+    const SoftSurface s = CurrentSoft();
+    if (!mend) {
+      FillSoft(s, ToArgb(color));
+      return;
+    }
+    const int x0 = std::max(0, damage_->x0), x1 = std::min(s.width, damage_->x1);
+    for (int y = std::max(0, damage_->y0); y < std::min(s.height, damage_->y1); ++y)
+      if (x0 < x1) std::fill(s.pixels + static_cast<size_t>(y) * s.pitch + x0, s.pixels + static_cast<size_t>(y) * s.pitch + x1, ToArgb(color));
     return;
   }
   SDL_Renderer* sdl = context_->sdl;
-  if (stack_.empty() && EnsureFrame()) {
-    SDL_SetRenderTarget(sdl, frame_);
-    UpdateScreenView();
-    ApplyClip();
+  if (stack_.empty()) {
+    SDL_Texture* before = frame_;
+    if (EnsureFrame()) {
+      SDL_SetRenderTarget(sdl, frame_);
+      UpdateScreenView();
+      // A frame made anew holds nothing worth keeping: drawn whole.
+      if (frame_ != before) damage_.reset();
+      ApplyClip();
+    } else {
+      damage_.reset();
+    }
   }
   const SDL_Color c = ToSdl(color);
   SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+  if (damage_ && stack_.empty()) {
+    const SDL_Rect r{damage_->x0, damage_->y0, damage_->x1 - damage_->x0, damage_->y1 - damage_->y0};
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(sdl, &r);
+    return;
+  }
   SDL_RenderClear(sdl);
 }
 
@@ -270,6 +333,10 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
                             int indexCount) {
   if (vertexCount <= 0) return;
   if (probing_) {
+    // The call's own hash (with the clip it is drawn under), folded into the frame's.
+    const uint64_t frameHash = probeHash_;
+    probeHash_ = 1469598103934665603ull;
+    if (clip_) Mix(&*clip_, sizeof *clip_);
     const char tag = 'G';
     Mix(&tag, 1);
     const uint64_t id = texture ? texture->id() : 0;
@@ -286,6 +353,25 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
     }
     Mix(&indexCount, sizeof indexCount);
     if (indices && indexCount > 0) Mix(indices, sizeof(int) * static_cast<size_t>(indexCount));
+    const uint64_t call = probeHash_;
+    probeHash_ = frameHash;
+    Mix(&call, sizeof call);
+    if (stack_.empty()) {
+      // Every pixel it may touch, with a margin for rounding and filtering.
+      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      for (int i = 0; i < vertexCount; ++i) {
+        const Vec2 p = view_.Apply(vertices[i].position);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+      }
+      const float W = static_cast<float>(FrameWidth()), H = static_cast<float>(FrameHeight());
+      auto at = [](float v, float hi) { return static_cast<int>(std::clamp(v, 0.f, hi)); };
+      SoftClip box{at(std::floor(x0) - 2, W), at(std::floor(y0) - 2, H), at(std::ceil(x1) + 2, W), at(std::ceil(y1) + 2, H)};
+      if (!(x0 <= x1) || !(y0 <= y1)) box = {0, 0, FrameWidth(), FrameHeight()};  // NaN: anywhere
+      probeCalls_.push_back({call, box});
+    }
     return;
   }
   if (headless()) {
@@ -358,13 +444,23 @@ void Renderer::ApplyClip() {
     x1 = static_cast<int>(std::lround(std::max(p0.x, p1.x)));
     y1 = static_cast<int>(std::lround(std::max(p0.y, p1.y)));
   }
+  bool clipped = clip_.has_value();
+  if (damage_ && stack_.empty()) {
+    if (!clipped) {
+      x0 = damage_->x0, y0 = damage_->y0, x1 = damage_->x1, y1 = damage_->y1;
+    } else {
+      x0 = std::max(x0, damage_->x0), y0 = std::max(y0, damage_->y0);
+      x1 = std::min(x1, damage_->x1), y1 = std::min(y1, damage_->y1);
+    }
+    clipped = true;
+  }
   if (headless()) {
     const SoftSurface s = CurrentSoft();
-    softClip_ = clip_ ? SoftClip{x0, y0, x1, y1} : SoftClip{0, 0, s.width, s.height};
+    softClip_ = clipped ? SoftClip{x0, y0, x1, y1} : SoftClip{0, 0, s.width, s.height};
     return;
   }
   SDL_Renderer* sdl = context_->sdl;
-  if (!clip_) {
+  if (!clipped) {
     SDL_RenderSetClipRect(sdl, nullptr);
   } else if (x1 <= x0 || y1 <= y0) {
     // SDL treats an empty clip rectangle as "no clip"; a one-pixel clip outside the target draws nothing.
@@ -478,6 +574,7 @@ void Renderer::PushTarget(RenderTarget& target, const ScreenRect& view) {
   }
   stack_.push_back({&target, view_, clip_});
   if (probing_) {
+    probeWhole_ = true;  // what a target holds reaches the frame in ways a box cannot follow
     const char tag = 'T';
     Mix(&tag, 1);
     const void* t = &target;

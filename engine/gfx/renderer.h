@@ -91,6 +91,15 @@ class Renderer {
   void BeginProbe();
   uint64_t EndProbe();
   bool probing() const { return probing_; }
+  // After a probe: the pixels of the kept frame that its draws change from the previous probe's,
+  // when the two probes made the same number of calls and `lastStillShown` (the previous probe's
+  // frame is what the frame holds now); nothing when the whole frame must be drawn. Every probe
+  // must be followed by one call, which also keeps this probe's calls for the next.
+  std::optional<SoftClip> ProbeDamage(bool lastStillShown);
+  // Until ClearDamage, drawing (a clear included) touches only this pixel rectangle of the frame;
+  // everything outside keeps the last frame's pixels. A frame that has to be remade drops it.
+  void SetDamage(const SoftClip& pixels);
+  void ClearDamage();
 
   // The current target's pixels, w*h*4 bytes R G B A, rows top to bottom. Read before Present().
   std::vector<uint8_t> ReadPixelsRGBA();
@@ -134,6 +143,19 @@ class Renderer {
   bool probing_ = false;
   uint64_t probeHash_ = 0;
   void Mix(const void* data, size_t size);
+  // Each probed call on the frame: what it draws and the pixels it may touch.
+  struct ProbeCall {
+    uint64_t hash;
+    SoftClip box;
+  };
+  std::vector<ProbeCall> probeCalls_, lastProbeCalls_;
+  bool probeWhole_ = false;  // the probe drew into other targets: only a whole frame will do
+  bool lastProbeUsable_ = false;
+  int lastProbeW_ = 0, lastProbeH_ = 0;
+  std::optional<SoftClip> damage_;
+  // The size in pixels of what the frame is drawn into: the headless picture or the window's frame.
+  int FrameWidth() const;
+  int FrameHeight() const;
   // A window draws its frame into this picture of the letterboxed area; Present lays it on the
   // window and fills the bars beside it from the frame's own edges, so backgrounds (and the dim of
   // a panel) reach the window's edges.

@@ -163,11 +163,15 @@ void UISystem::RenderFrame() {
   // it still falls idle within eight frames of coming to rest.
   ++frame_;
   const bool probe = skipUnchanged_ && !cameras && (changedRun_ < kProbeEveryFrame || frame_ % 8 < 2);
+  std::optional<gfx::SoftClip> damage;
   if (probe) {
     renderer_->BeginProbe();
     Render();
     const uint64_t hash = renderer_->EndProbe();
     const bool same = haveProbe_ && !invalid_ && hash == lastProbe_;
+    // What changed since the last probe, when the frame still shows that probe's picture: only
+    // those pixels are drawn again (a lock swaying on a card, not the whole lobby).
+    damage = renderer_->ProbeDamage(haveProbe_ && !invalid_);
     lastProbe_ = hash;
     haveProbe_ = true;
     if (same) {
@@ -179,7 +183,9 @@ void UISystem::RenderFrame() {
     haveProbe_ = false;  // frames drawn unprobed: the last hash no longer says what is shown
   }
   invalid_ = false;
+  if (damage) renderer_->SetDamage(*damage);
   Render();
+  if (damage) renderer_->ClearDamage();
   drawn_ = true;
 }
 

@@ -1,6 +1,9 @@
 // Interface ray casts, taps versus drags, buttons, toggles and layouts, without a renderer.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "engine/game_object.h"
 #include "engine/gfx/renderer.h"
 #include "engine/ui/canvas.h"
@@ -229,6 +232,51 @@ TEST_F(UITest, UnchangedFramesAreNotDrawnUntilSomethingChanges) {
   // Without the option every frame is drawn.
   ui.SetSkipUnchangedFrames(false);
   EXPECT_EQ(drawnOver(3), 3);
+  ui.SetRenderer(nullptr);
+}
+
+// A frame that changed in one place is drawn again only there; what the window then holds is,
+// pixel for pixel, the whole frame drawn afresh, through moves, fades, overlaps and clips.
+TEST_F(UITest, AFrameMendedWhereItChangedEqualsTheWholeFrame) {
+  auto r = gfx::Renderer::CreateHeadless(108, 192);
+  ui.SetRenderer(r.get());
+  ui.SetSkipUnchangedFrames(true);
+  auto* back = Box("back", canvas, {0, 0}, {1080, 1920});
+  back->GetComponent<Image>()->SetColor({0.9f, 0.8f, 0.7f, 1});
+  auto* mover = Box("mover", canvas, {-200, 300}, {150, 120});
+  mover->GetComponent<Image>()->SetColor({0.2f, 0.5f, 0.9f, 1});
+  auto* glass = Box("glass", canvas, {-150, 280}, {300, 200});
+  glass->GetComponent<Image>()->SetColor({1, 1, 1, 0.4f});
+  auto* far = Box("far", canvas, {300, -600}, {100, 100});
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"a small move under a translucent box", [&] { mover->transform().SetAnchoredPosition({-190.5f, 303.25f}); }},
+      {"a fade", [&] { glass->GetComponent<Image>()->SetColor({1, 1, 1, 0.7f}); }},
+      {"a move across the screen", [&] { mover->transform().SetAnchoredPosition({250, -500}); }},
+      {"hidden", [&] { far->SetActive(false); }},
+      {"shown again", [&] { far->SetActive(true); }},
+      {"turned", [&] { far->transform().SetLocalEulerAngles({0, 0, 17}); }},
+  };
+  world.Step(0.016f);
+  ASSERT_TRUE(ui.frameDrawn());
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    world.Step(0.016f);
+    EXPECT_TRUE(ui.frameDrawn());
+    auto whole = gfx::Renderer::CreateHeadless(108, 192);
+    ui.SetRenderer(whole.get());
+    ui.Render();
+    ui.SetRenderer(r.get());
+    const auto a = r->ReadPixelsRGBA(), b = whole->ReadPixelsRGBA();
+    ASSERT_EQ(a.size(), b.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size(); i += 4) differ += std::memcmp(&a[i], &b[i], 4) != 0;
+    EXPECT_EQ(differ, 0u);
+  }
   ui.SetRenderer(nullptr);
 }
 

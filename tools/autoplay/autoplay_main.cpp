@@ -1,13 +1,16 @@
 // autoplay: boots the game headless in a data folder and wins the levels of every game that has an
 // autoplayer (or of one game, --game NAME), printing "ENTER <stage> <scene> <level>" once a level is
-// loaded, "MOVE <n>" after each of its moves, "WIN <stage> <scene>" once its win is stored and "LOBBY" once the lobby is back; --check
+// loaded, "MOVE <n>" after each of its moves, "STOP" when its play ends, "WIN <stage> <scene>" once
+// its win is stored and "LOBBY" once the lobby is back; --check
 // boots, verifies the stored progress and prints it.
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
+#include "core/Events.h"
 #include "core/GameDesc.h"
+#include "core/Subscriptions.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
 #include "engine/log.h"
@@ -88,6 +91,13 @@ int main(int argc, char** argv) {
     }
     std::printf("READY\n");  // booted: play starts now (the kill test times its kills from here)
     std::fflush(stdout);
+    // "STOP" once a level's play has ended, before its result panel and its win are stored.
+    Core::Subscriptions subs;
+    static const int key = 0;
+    subs.On(Core::Bus::Sys, Core::EGameLife::OnGameStop, Core::Handler::Keyed(&key, "stop", [](const Core::Payload&) {
+              std::printf("STOP\n");
+              std::fflush(stdout);
+            }));
     tools::AutoPlayer player(game);
     player.onlyScene = only;
     player.onEnter = [&player](int stage) {

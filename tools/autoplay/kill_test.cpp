@@ -117,7 +117,7 @@ using Level = std::pair<int, std::string>;  // (stage, game)
 
 // Where the child was when it died, from the last line it wrote.
 struct Place {
-  std::string kind;  // "starting", "lobby", "play", "win"
+  std::string kind;  // "starting", "lobby", "play", "ending" (play over, win not yet stored), "win"
   std::string scene;
   int stage = 0, level = 0;
   int moves = 0;         // moves made in the level
@@ -138,6 +138,8 @@ Place PlaceAtEnd(const Run& run) {
       p.intoLevel = run.seconds - l.at;
     } else if (word == "MOVE") {
       ++p.moves;
+    } else if (word == "STOP" && p.kind == "play") {
+      p.kind = "ending";
     } else if (word == "WIN") {
       p.kind = "win";
     }
@@ -237,16 +239,16 @@ int RunWorkers(int workers, int rounds, uint64_t seed) {
   std::string perGame;
   int neverKilled = 0;
   for (auto& [k, v] : in)
-    if (k != "lobby" && k != "win" && k != "starting") {
+    if (k != "lobby" && k != "ending" && k != "win" && k != "starting") {
       perGame += " " + k + " " + std::to_string(v) + ",";
       if (v == 0) {
         std::printf("%s was never killed in play\n", k.c_str());
         ++neverKilled;
       }
     }
-  std::printf("kill test, %d workers: %d rounds, %d real kills; kills in play:%s in the lobby %d, at a win %d, "
-              "while starting %d; %d not killed; %.1f s wall\n",
-              workers, done, kills, perGame.c_str(), in["lobby"], in["win"], in["starting"], notKilled,
+  std::printf("kill test, %d workers: %d rounds, %d real kills; kills in play:%s in the lobby %d, as a play ended %d, "
+              "at a win %d, while starting %d; %d not killed; %.1f s wall\n",
+              workers, done, kills, perGame.c_str(), in["lobby"], in["ending"], in["win"], in["starting"], notKilled,
               Seconds(Clock::now() - start).count());
   std::printf("%d of %d workers failed, %d games never killed in play\n", failed, workers, neverKilled);
   return failed || neverKilled ? 1 : 0;
@@ -320,10 +322,11 @@ int main(int argc, char** argv) {
   double boot = 0.4, cycle = 0.3;
   std::map<std::pair<std::string, int>, int> movesOf;  // (game, level) -> moves to its win
   std::map<std::string, double> moveGap;
+  std::map<std::string, double> stopTime;  // from the end of a level's play to its stored win
   auto learn = [](double& estimate, double seen) { estimate = estimate <= 0 ? seen : 0.5 * estimate + 0.5 * seen; };
   auto learnFrom = [&](const Run& run) {
     if (run.ready() > 0) learn(boot, run.ready());
-    double lastEnter = -1, lastEvent = -1;
+    double lastEnter = -1, lastEvent = -1, lastStop = -1;
     std::string scene;
     int level = 0, moves = 0;
     for (const Line& l : run.lines) {
@@ -338,14 +341,17 @@ int main(int argc, char** argv) {
         learn(moveGap[scene], l.at - lastEvent);
         lastEvent = l.at;
         ++moves;
+      } else if (l.text == "STOP" && lastEvent >= 0) {
+        lastStop = l.at;
       } else if (l.text.rfind("WIN ", 0) == 0 && lastEvent >= 0) {
         movesOf[{scene, level}] = moves;
-        lastEvent = -1;
+        if (lastStop >= 0) learn(stopTime[scene], l.at - lastStop);
+        lastEvent = lastStop = -1;
       }
     }
   };
 
-  std::map<std::string, int> killsIn;  // kills in play, by game; "lobby", "starting", "win" besides
+  std::map<std::string, int> killsIn;  // kills in play, by game; "lobby", "starting", "ending", "win" besides
   int kills = 0, notKilled = 0;
   bool freshStart = false;  // the last free child ended by itself: start over
   for (int round = 0; round < rounds; ++round) {
@@ -370,12 +376,16 @@ int main(int argc, char** argv) {
       // Inside the k-th level this child enters: after one of its moves but the last (or after its
       // entry), at a share of the time a move of the game takes. A level not yet seen is killed
       // after its entry; one won before the kill came moves the kill on to the next level, after its entry.
+      // After the first cycle, one round in three aims at the win instead: from the end of the
+      // level's play to a little past its stored win.
       args.insert(args.end(), {"--game", target});
       const int left = leftOf(target);
       const int k = 1 + static_cast<int>(rng() % static_cast<uint64_t>(std::min(3, left)));
       const double share = uniform(0.02, 0.5);
       const uint64_t pick = rng();
-      killAt = [k, share, pick, target, &movesOf, &moveGap](const Run& run) {
+      const bool atWin = static_cast<size_t>(round) > games.size() && rng() % 3 == 0;
+      const double pastStop = uniform(0.0, 1.5);
+      killAt = [k, share, pick, atWin, pastStop, target, &movesOf, &moveGap, &stopTime](const Run& run) {
         int entered = 0, event = -1, chosen = 0;
         double at = -1;
         for (const Line& l : run.lines) {
@@ -386,15 +396,20 @@ int main(int argc, char** argv) {
             std::string scene;
             in >> stage >> scene >> level;
             const auto m = movesOf.find({scene, level});
-            chosen = entered == k && m != movesOf.end() && m->second > 1 ? static_cast<int>(pick % static_cast<uint64_t>(m->second)) : 0;
+            chosen = entered != k || m == movesOf.end() || m->second <= 1
+                         ? 0
+                         : static_cast<int>(pick % static_cast<uint64_t>(m->second));
             event = 0;
             at = l.at;
           } else if (entered >= k && l.text.rfind("MOVE ", 0) == 0) {
             if (++event == chosen) at = l.at;
+          } else if (atWin && entered >= k && l.text == "STOP") {
+            const auto t = stopTime.find(target);
+            return l.at + pastStop * (t != stopTime.end() ? t->second : 0.01);
           } else if (entered >= k && l.text.rfind("WIN ", 0) == 0) {
             at = -1;  // missed: wait for the next entry
           }
-          if (at >= 0 && event == chosen) {
+          if (!atWin && at >= 0 && event == chosen) {
             const auto g = moveGap.find(target);
             return at + share * (g != moveGap.end() ? g->second : 0.002);
           }
@@ -402,7 +417,7 @@ int main(int argc, char** argv) {
         return -1.0;
       };
       char b[96];
-      std::snprintf(b, sizeof b, "%s, kill in its level %d of this start", target.c_str(), k);
+      std::snprintf(b, sizeof b, "%s, kill in its level %d of this start%s", target.c_str(), k, atWin ? ", aiming at its win" : "");
       plan = b;
     }
     const int leftBefore = target.empty() ? leftAll() : leftOf(target);
@@ -435,7 +450,7 @@ int main(int argc, char** argv) {
     // Only the level in play may have been stored without its WIN line (killed between the two).
     for (const Level& l : stored)
       if (!known.count(l)) {
-        if ((place.kind == "play" || place.kind == "win") && l == Level{place.stage, place.scene}) {
+        if ((place.kind == "play" || place.kind == "ending" || place.kind == "win") && l == Level{place.stage, place.scene}) {
           known.insert(l);
         } else {
           problems += "  a " + l.second + " win of stage " + std::to_string(l.first) + " was stored but never won\n";
@@ -455,6 +470,10 @@ int main(int argc, char** argv) {
         ++killsIn[place.scene];
         std::printf("%skilled in play of %s level %d (stage %d) after %d moves, %.3f s into the level, %.2f s after the start",
                     head, place.scene.c_str(), place.level, place.stage, place.moves, place.intoLevel, run.seconds);
+      } else if (place.kind == "ending") {
+        ++killsIn["ending"];
+        std::printf("%skilled as the play of %s level %d (stage %d) ended, before its win was reported stored, %.2f s after the start",
+                    head, place.scene.c_str(), place.level, place.stage, run.seconds);
       } else if (place.kind == "win") {
         ++killsIn["win"];
         std::printf("%skilled at the win of %s level %d (stage %d), %.2f s after the start", head, place.scene.c_str(),
@@ -492,10 +511,10 @@ int main(int argc, char** argv) {
     if (killsIn[g] == 0) neverKilled.push_back(g);
   }
   const double wall = Seconds(Clock::now() - wallStart).count();
-  std::printf("kill test: %d rounds, %d real kills (seed %llu); kills in play:%s in the lobby %d, at a win %d, "
-              "while starting %d; %d not killed\n",
+  std::printf("kill test: %d rounds, %d real kills (seed %llu); kills in play:%s in the lobby %d, as a play ended %d, "
+              "at a win %d, while starting %d; %d not killed\n",
               rounds, kills, static_cast<unsigned long long>(seed), perGame.c_str(), killsIn["lobby"],
-              killsIn["win"], killsIn["starting"], notKilled);
+              killsIn["ending"], killsIn["win"], killsIn["starting"], notKilled);
   std::printf("kill test: %.1f s wall: children %.1f s, checks %.1f s, preparations %.1f s\n", wall, childSeconds,
               checkSeconds, prepareSeconds);
   // A round plan long enough to reach every game must have killed each one in play.

@@ -30,6 +30,7 @@ void BtnPanel::OnClose() {
 void BtnPanel::SetAllInteractable(bool on) {
   for (auto* b : {btnProp.get(), btnRestart.get(), btnReturn.get(), btnSet.get()})
     if (b) b->SetInteractable(on);
+  RefreshPropBadge();
 }
 
 void BtnPanel::BtnInteractableOpen() { SetAllInteractable(true); }
@@ -55,11 +56,18 @@ void BtnPanel::SetPropAvailable(bool on, const std::string& reasonTip) {
       const engine::SpritePtr& s = on ? propOnSprite : propOffSprite;
       if (s) face->SetSprite(s);
     }
-  if (auto* badge = propBadge.get()) {
-    engine::Color c = badge->color();
-    c.a = on ? 1.f : 0.45f;
-    badge->SetColor(c);
-  }
+  RefreshPropBadge();
+}
+
+void BtnPanel::RefreshPropBadge() {
+  // The count's badge is not the button's own picture, so the disabled tint misses it: it fades
+  // with the button whenever the button is greyed or not interactive.
+  auto* badge = propBadge.get();
+  if (!badge) return;
+  const bool lit = propAvailable_ && btnProp && btnProp->interactable();
+  engine::Color c = badge->color();
+  c.a = lit ? 1.f : 0.45f;
+  badge->SetColor(c);
 }
 
 void BtnPanel::OnBtnPropClick() {

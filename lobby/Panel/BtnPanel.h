@@ -41,6 +41,7 @@ class BtnPanel : public Core::BasePanel {
   void OnBtnSetClick();
   void OnSuccessUseProp();
   void SetAllInteractable(bool on);
+  void RefreshPropBadge();
   bool propAvailable_ = true;
   std::string propUnavailableTip_;
 };

@@ -305,6 +305,13 @@ TEST_F(LobbyFixture, AGreyedPropSaysWhyWhenTheGameRefusesIt) {
     const int requests = TestGameMgr::propRequests;
     auto* prop = Ui().btnPanel->btnProp->gameObject();
     EXPECT_EQ(Ui().btnPanel->propAvailable(), c.available);
+    // The count's badge fades with the button: greyed, or not interactive during a guide.
+    auto badgeLit = [] { return Ui().btnPanel->propBadge->color().a > 0.99f; };
+    EXPECT_EQ(badgeLit(), c.available);
+    Core::Lobby::SetBarInteractable(false);
+    EXPECT_FALSE(badgeLit());
+    Core::Lobby::SetBarInteractable(true);
+    EXPECT_EQ(badgeLit(), c.available);
     Tap(prop);
     EXPECT_EQ(TestGameMgr::propRequests, requests + 1);
     EXPECT_EQ(ShownToasts(), c.tip ? std::vector<std::string>{"装不下了"} : std::vector<std::string>{});

@@ -184,7 +184,7 @@ game() {
   emcmake cmake -S "$root" -B "$web_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMINDLOFT_WEB_PREFIX="$prefix" \
     -DMINDLOFT_WEB_ASSETS="$native_build/assets" -DMINDLOFT_WEB_FONTS="$(fonts)" \
     -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >"$cache/configure-game.log" 2>&1 || { tail -n 30 "$cache/configure-game.log" >&2; exit 1; }
-  cmake --build "$web_build" -j "$jobs" --target mindloft || exit 1
+  cmake --build "$web_build" -j "$jobs" --target mindloft web_charconv_check || exit 1
   local out=$root/web
   mkdir -p "$out"
   cp "$web_build/app/mindloft.js" "$web_build/app/mindloft.wasm" "$web_build/app/mindloft.data" \

@@ -314,6 +314,8 @@ void Renderer::Clear(Color color) {
     const SDL_Rect r{damage_->x0, damage_->y0, damage_->x1 - damage_->x0, damage_->y1 - damage_->y0};
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(sdl, &r);
+    // Solid-colour shapes after it blend again: they are drawn in the renderer's draw mode.
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     return;
   }
   SDL_RenderClear(sdl);

@@ -1,6 +1,7 @@
 #include "games/ball_sort/ShiGuanScene.h"
 
 #include "core/BasePanel.h"
+#include "core/GameScene.h"
 #include "core/GuideStep.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
@@ -74,14 +75,9 @@ GameObject* Row(const std::string& name, GameObject* parent, float y) {
 }  // namespace
 
 void BuildShiGuanScene() {
-  // Built inactive and woken at the end, so that every field is set before the first hook runs.
-  auto* rootGo = GameObject::Create("Main");
-  rootGo->SetActive(false);
-  auto* canvasGo = GameObject::Create("Canvas");
-  canvasGo->SetActive(false);
-  canvasGo->AddComponent<engine::Canvas>()->sortingOrder = 0;
-  canvasGo->transform().SetSizeDelta({engine::Canvas::kWidth, engine::Canvas::kHeight});
-  ui::AddImage(ui::Stretch("BG", canvasGo), Pic("ShiGuan_BG"), {1, 1, 1, 1}, false);
+  auto scene = Core::GameScene::Begin(Pic("ShiGuan_BG"));
+  auto* rootGo = scene.root;
+  auto* canvasGo = scene.canvas;
 
   auto* battleGo = ui::Stretch("BattlePanel", canvasGo);
   auto* battle = battleGo->AddComponent<BattlePanel>();
@@ -131,8 +127,7 @@ void BuildShiGuanScene() {
   auto* main = rootGo->AddComponent<Main>();
   main->gameMgr = mgr;
   main->uiMgr = uiMgr;
-  canvasGo->SetActive(true);
-  rootGo->SetActive(true);
+  scene.Wake();
 }
 
 void RegisterShiGuanScene(engine::World& world) { world.RegisterScene("ShiGuan", &BuildShiGuanScene); }

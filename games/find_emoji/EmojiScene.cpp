@@ -1,6 +1,7 @@
 #include "games/find_emoji/EmojiScene.h"
 
 #include "core/BasePanel.h"
+#include "core/GameScene.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
 #include "engine/tween.h"
@@ -100,14 +101,9 @@ GameObject* BuildGuide(GameObject* canvas) {
 }  // namespace
 
 void BuildEmojiScene() {
-  // Built inactive and woken at the end, so that every field is set before the first hook runs.
-  auto* rootGo = GameObject::Create("Main");
-  rootGo->SetActive(false);
-  auto* canvasGo = GameObject::Create("Canvas");
-  canvasGo->SetActive(false);
-  canvasGo->AddComponent<engine::Canvas>()->sortingOrder = 0;
-  canvasGo->transform().SetSizeDelta({engine::Canvas::kWidth, engine::Canvas::kHeight});
-  ui::AddImage(ui::Stretch("BG", canvasGo), EmojiPic("Emoji_BG"), {1, 1, 1, 1}, false);
+  auto scene = Core::GameScene::Begin(EmojiPic("Emoji_BG"));
+  auto* rootGo = scene.root;
+  auto* canvasGo = scene.canvas;
 
   auto* battleGo = ui::Stretch("BattlePanel", canvasGo);
   auto* battle = battleGo->AddComponent<BattlePanel>();
@@ -136,8 +132,7 @@ void BuildEmojiScene() {
   auto* main = rootGo->AddComponent<Main>();
   main->gameMgr = mgr;
   main->uiMgr = uiMgr;
-  canvasGo->SetActive(true);
-  rootGo->SetActive(true);
+  scene.Wake();
 }
 
 void RegisterEmojiScene(engine::World& world) { world.RegisterScene("Emoji", &BuildEmojiScene); }

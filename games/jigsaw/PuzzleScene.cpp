@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/BasePanel.h"
+#include "core/GameScene.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
 #include "engine/data_folder.h"
@@ -31,14 +32,6 @@ engine::SpritePtr Pic(const std::string& path) { return Core::ZefGL::ResMgr().Lo
 
 const engine::Color kInk = engine::Color::RGB8(61, 53, 87);
 
-GameObject* MakeCanvas(const std::string& name, int order) {
-  auto* go = GameObject::Create(name);
-  go->SetActive(false);
-  go->AddComponent<engine::Canvas>()->sortingOrder = order;
-  go->transform().SetSizeDelta({engine::Canvas::kWidth, engine::Canvas::kHeight});
-  return go;
-}
-
 // The silhouette canvas and the camera that counts it; drawn under the game's opaque background, so
 // the player never sees it.
 PuzzleView* BuildBoard(GameObject* battleGo, bool editMode) {
@@ -47,7 +40,7 @@ PuzzleView* BuildBoard(GameObject* battleGo, bool editMode) {
   view->editMode = editMode;
   view->parent = ui::Stretch("Level", viewGo);
 
-  auto* black = MakeCanvas("BlackCanvas", -50);
+  auto* black = Core::MakeSceneCanvas("BlackCanvas", -50);
   view->BlackCanvasBG = ui::Stretch("BlackCanvasBG", black);
   view->BlackCanvasCenter = ui::Stretch("BlackCanvasCenter", black);
   black->SetActive(true);
@@ -82,17 +75,15 @@ void BuildGuideLayer(GameObject* battleGo, PuzzleView* view) {
 }
 
 struct SceneParts {
-  GameObject* root;
-  GameObject* canvas;
+  Core::GameScene scene;
   GameObject* battle;
   PuzzleView* view;
 };
 
 SceneParts BuildCommon(bool editMode) {
-  auto* rootGo = GameObject::Create("Main");
-  rootGo->SetActive(false);
-  auto* canvasGo = MakeCanvas("Canvas", 0);
-  ui::AddImage(ui::Stretch("BG", canvasGo), Pic("Sprite/Puzzle/Puzzle_BG"), {1, 1, 1, 1}, false);
+  auto scene = Core::GameScene::Begin(Pic("Sprite/Puzzle/Puzzle_BG"));
+  auto* rootGo = scene.root;
+  auto* canvasGo = scene.canvas;
   auto* battleGo = ui::Stretch("BattlePanel", canvasGo);
   auto* battle = battleGo->AddComponent<BattlePanel>();
   PuzzleView* view = BuildBoard(battleGo, editMode);
@@ -103,7 +94,7 @@ SceneParts BuildCommon(bool editMode) {
   main->uIMgr = uiMgr;
   // The editor plays no level: no game manager, so no entry, no button bar and no win.
   if (!editMode) main->gameMgr = rootGo->AddComponent<Mgr::GameMgr>();
-  return {rootGo, canvasGo, battleGo, view};
+  return {scene, battleGo, view};
 }
 
 GameObject* EditButton(const std::string& label, GameObject* parent, engine::Vec2 pos, std::function<void()> action) {
@@ -120,13 +111,12 @@ GameObject* EditButton(const std::string& label, GameObject* parent, engine::Vec
 void BuildPuzzleScene() {
   SceneParts s = BuildCommon(false);
   BuildGuideLayer(s.battle, s.view);
-  s.canvas->SetActive(true);
-  s.root->SetActive(true);
+  s.scene.Wake();
 }
 
 void BuildLevelEditScene() {
   SceneParts s = BuildCommon(true);
-  auto* tools = ui::Rect("EditTools", s.canvas, {0, 820}, {1080, 240});
+  auto* tools = ui::Rect("EditTools", s.scene.canvas, {0, 820}, {1080, 240});
   auto* editor = tools->AddComponent<LevelEditor>();
   editor->puzzleView = s.view;
   auto* style = tools->AddComponent<ChangeStyle>();
@@ -142,8 +132,7 @@ void BuildLevelEditScene() {
     if (auto* m = LevelEditMgr::instance) m->RandomBottomFrament();
   });
   EditButton("保存", tools, {2.5f * step, y}, [editor] { editor->Save(); });
-  s.canvas->SetActive(true);
-  s.root->SetActive(true);
+  s.scene.Wake();
 }
 
 void RegisterPuzzleScenes(engine::World& world) {

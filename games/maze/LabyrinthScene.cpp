@@ -1,6 +1,7 @@
 #include "games/maze/LabyrinthScene.h"
 
 #include "core/BasePanel.h"
+#include "core/GameScene.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
 #include "engine/ui/build.h"
@@ -113,13 +114,9 @@ BattleArea* InstantiateBattleArea(const LevelMap& map, GameObject* parent) {
 
 void BuildLabyrinthScene() {
   // Built inactive and woken at the end, so that every field is set before the first hook runs.
-  auto* rootGo = GameObject::Create("Main");
-  rootGo->SetActive(false);
+  auto* rootGo = Core::MakeSceneRoot();
   auto* boardGo = GameObject::Create("Battle");
-  auto* canvasGo = GameObject::Create("Canvas");
-  canvasGo->SetActive(false);
-  canvasGo->AddComponent<engine::Canvas>()->sortingOrder = 0;
-  canvasGo->transform().SetSizeDelta({engine::Canvas::kWidth, engine::Canvas::kHeight});
+  auto* canvasGo = Core::MakeSceneCanvas("Canvas", 0);
 
   // The board is drawn by the board camera under this canvas, which only takes the swipes.
   auto* battleGo = ui::Stretch("BattlePanel", canvasGo);

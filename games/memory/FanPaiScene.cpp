@@ -1,6 +1,7 @@
 #include "games/memory/FanPaiScene.h"
 
 #include "core/BasePanel.h"
+#include "core/GameScene.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
 #include "engine/ui/build.h"
@@ -112,14 +113,9 @@ GameObject* GuideView(GameObject* panel, int i, const std::string& text, bool di
 }  // namespace
 
 void BuildFanPaiScene() {
-  // Built inactive and woken at the end, so that every field is set before the first hook runs.
-  auto* rootGo = GameObject::Create("Main");
-  rootGo->SetActive(false);
-  auto* canvasGo = GameObject::Create("Canvas");
-  canvasGo->SetActive(false);
-  canvasGo->AddComponent<engine::Canvas>()->sortingOrder = 0;
-  canvasGo->transform().SetSizeDelta({engine::Canvas::kWidth, engine::Canvas::kHeight});
-  ui::AddImage(ui::Stretch("BG", canvasGo), Pic("Sprite/FanPai/FanPai_SceneBG"), {1, 1, 1, 1}, false);
+  auto scene = Core::GameScene::Begin(Pic("Sprite/FanPai/FanPai_SceneBG"));
+  auto* rootGo = scene.root;
+  auto* canvasGo = scene.canvas;
 
   auto* battleGo = ui::Stretch("BattlePanel", canvasGo);
   auto* battle = battleGo->AddComponent<BattlePanel>();
@@ -167,8 +163,7 @@ void BuildFanPaiScene() {
   auto* main = rootGo->AddComponent<Main>();
   main->gameMgr = mgr;
   main->uIMgr = uiMgr;
-  canvasGo->SetActive(true);
-  rootGo->SetActive(true);
+  scene.Wake();
 }
 
 void RegisterFanPaiScene(engine::World& world) { world.RegisterScene("FanPai", &BuildFanPaiScene); }

@@ -1,5 +1,6 @@
 #include "games/tangram/TangramScene.h"
 
+#include "core/GameScene.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
 #include "engine/log.h"
@@ -34,15 +35,10 @@ Card* MakeCard(GameObject* parent, const BoardPiece& piece) {
 }  // namespace
 
 void BuildTangramScene() {
-  auto* rootGo = GameObject::Create("Main");
-  rootGo->SetActive(false);
-  auto* canvasGo = GameObject::Create("Canvas");
-  canvasGo->SetActive(false);
-  auto* canvas = canvasGo->AddComponent<engine::Canvas>();
-  canvas->sortingOrder = 0;
-  canvasGo->transform().SetSizeDelta({engine::Canvas::kWidth, engine::Canvas::kHeight});
-  ui::AddImage(ui::Stretch("BG", canvasGo), Core::ZefGL::ResMgr().Load<engine::Sprite>("Sprite/Puzzle/Puzzle_BG"),
-               {1, 1, 1, 1}, false);
+  auto scene = Core::GameScene::Begin(Core::ZefGL::ResMgr().Load<engine::Sprite>("Sprite/Puzzle/Puzzle_BG"));
+  auto* rootGo = scene.root;
+  auto* canvasGo = scene.canvas;
+  auto* canvas = canvasGo->GetComponent<engine::Canvas>();
   auto* title = ui::Rect("txtTitle", canvasGo, {0, 820}, {900, 90});
   ui::AddText(title, "七巧板", 64, kInk);
   auto* hint = ui::Rect("txtHint", canvasGo, {0, 740}, {1000, 60});
@@ -75,8 +71,7 @@ void BuildTangramScene() {
   auto* main = rootGo->AddComponent<Main>();
   main->uiMgr = uiMgr;
   main->gameMgr = mgr;
-  canvasGo->SetActive(true);
-  rootGo->SetActive(true);
+  scene.Wake();
 }
 
 void RegisterTangramScene(engine::World& world) { world.RegisterScene(kSceneName, &BuildTangramScene); }

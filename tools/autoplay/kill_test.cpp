@@ -94,6 +94,13 @@ Run Launch(const std::vector<std::string>& args, const std::function<double(cons
         break;
       }
       run.out.append(buf, static_cast<size_t>(n));
+      // Everything already written is read before the kill is weighed, so it is weighed on the
+      // child's latest lines.
+      for (pollfd more{fds[0], POLLIN, 0}; poll(&more, 1, 0) > 0 && (more.revents & POLLIN);) {
+        const ssize_t m = read(fds[0], buf, sizeof buf);
+        if (m <= 0) break;
+        run.out.append(buf, static_cast<size_t>(m));
+      }
       lastOutput = elapsed();
       scan();
     }
@@ -376,18 +383,24 @@ int main(int argc, char** argv) {
       // Inside the k-th level this child enters: after one of its moves but the last (or after its
       // entry), at a share of the time a move of the game takes. A level not yet seen is killed
       // after its entry; one won before the kill came moves the kill on to the next level, after its entry.
-      // After the first cycle, one round in three aims at the win instead: from the end of the
-      // level's play to a little past its stored win.
+      // From the third cycle on, one round in three aims at the win instead: from the end of the
+      // level's play to a little past its stored win. (The first two cycles kill every game in play.)
       args.insert(args.end(), {"--game", target});
       const int left = leftOf(target);
       const int k = 1 + static_cast<int>(rng() % static_cast<uint64_t>(std::min(3, left)));
       const double share = uniform(0.02, 0.5);
       const uint64_t pick = rng();
-      const bool atWin = static_cast<size_t>(round) > games.size() && rng() % 3 == 0;
+      const bool atWin = static_cast<size_t>(round) >= 2 * (games.size() + 1) && rng() % 3 == 0;
       const double pastStop = uniform(0.0, 1.5);
       killAt = [k, share, pick, atWin, pastStop, target, &movesOf, &moveGap, &stopTime](const Run& run) {
+        const auto g = moveGap.find(target);
+        const double gap = g != moveGap.end() ? g->second : 0.002;
+        const auto t = stopTime.find(target);
+        const double stop = t != stopTime.end() ? t->second : 0.01;
+        // Every line read so far is weighed: a level whose play (or, aiming at the win, whose return
+        // to the lobby) is already over when its lines arrive together moves the aim on to the next.
         int entered = 0, event = -1, chosen = 0;
-        double at = -1;
+        double due = -1;
         for (const Line& l : run.lines) {
           if (l.text.rfind("ENTER ", 0) == 0) {
             if (++entered < k) continue;
@@ -400,21 +413,18 @@ int main(int argc, char** argv) {
                          ? 0
                          : static_cast<int>(pick % static_cast<uint64_t>(m->second));
             event = 0;
-            at = l.at;
-          } else if (entered >= k && l.text.rfind("MOVE ", 0) == 0) {
-            if (++event == chosen) at = l.at;
-          } else if (atWin && entered >= k && l.text == "STOP") {
-            const auto t = stopTime.find(target);
-            return l.at + pastStop * (t != stopTime.end() ? t->second : 0.01);
-          } else if (entered >= k && l.text.rfind("WIN ", 0) == 0) {
-            at = -1;  // missed: wait for the next entry
-          }
-          if (!atWin && at >= 0 && event == chosen) {
-            const auto g = moveGap.find(target);
-            return at + share * (g != moveGap.end() ? g->second : 0.002);
+            due = !atWin && chosen == 0 ? l.at + share * gap : -1;
+          } else if (entered < k) {
+            continue;
+          } else if (l.text.rfind("MOVE ", 0) == 0) {
+            if (!atWin && ++event == chosen) due = l.at + share * gap;
+          } else if (l.text == "STOP") {
+            due = atWin ? l.at + pastStop * stop : -1;
+          } else if (l.text == "LOBBY") {
+            due = -1;
           }
         }
-        return -1.0;
+        return due;
       };
       char b[96];
       std::snprintf(b, sizeof b, "%s, kill in its level %d of this start%s", target.c_str(), k, atWin ? ", aiming at its win" : "");

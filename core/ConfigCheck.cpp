@@ -155,6 +155,30 @@ void ForEachRecord(std::string_view tableName, const nlohmann::json& root, Table
   }
 }
 
+void RowErrors::Range(std::string_view field, int64_t value, int64_t low, int64_t high) {
+  if (value < low || value > high)
+    Add(std::string(field) + " " + std::to_string(value) + " is outside " + std::to_string(low) + ".." +
+        std::to_string(high));
+}
+
+void CheckLevelAsset(RowErrors& row, int32_t level, int32_t levelID, std::string_view asset, int32_t count) {
+  const std::string name(asset);
+  const std::string shipped = "1.." + std::to_string(count);
+  // The game loads the asset of the level index, so a level beyond the shipped ones cannot start.
+  if (level > count) row.Add("no level " + name + " ships for this level (" + name + "s " + shipped + ")");
+  if (levelID < 1 || levelID > count)
+    row.Add("LevelID " + std::to_string(levelID) + " names no shipped level " + name + " (" + shipped + ")");
+  else if (levelID != level)
+    row.Add("LevelID " + std::to_string(levelID) + " names another " + name + " than the level's own (" +
+            std::to_string(level) + "), which is the one loaded");
+}
+
+void CheckSkinStyle(RowErrors& row, int32_t style, int32_t low, int32_t high) {
+  if (style < low || style > high)
+    row.Add("SkinStyleID " + std::to_string(style) + " has no pictures (styles " + std::to_string(low) + ".." +
+            std::to_string(high) + ")");
+}
+
 std::string SceneNameOfTable(std::string_view tableName) {
   const GameDesc* game = GameCatalog::FindByTable(tableName);
   return game ? game->sceneName : std::string();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,8 @@ class RowErrors {
     }
   }
   void Add(const std::string& text) { sink_.push_back(prefix_ + text); }
+  // "<field> <value> is outside <low>..<high>" unless low <= value <= high.
+  void Range(std::string_view field, int64_t value, int64_t low, int64_t high);
   // Bounds are only judged once every field had its JSON type, so one mistake gives one message.
   bool TypesOk() const { return typesOk_; }
 
@@ -124,6 +127,12 @@ void WriteRecord(nlohmann::json& j, const Data& data, Fields fields) {
   j = nlohmann::json::object();
   fields(data, [&](const char* name, const auto& field) { j[name] = field; });
 }
+// The members of a level row that only names its level's asset and a picture style.
+inline constexpr auto kLevelAndSkinFields = [](auto& d, auto&& visit) {
+  visit("LevelID", d.LevelID);
+  visit("SkinStyleID", d.SkinStyleID);
+};
+
 // The row read field by field, each type problem reported on `row`.
 template <class Data, class Fields>
 Data ReadCheckedRow(const nlohmann::json& record, RowErrors& row, Fields fields) {
@@ -133,18 +142,28 @@ Data ReadCheckedRow(const nlohmann::json& record, RowErrors& row, Fields fields)
 }
 
 // The usual table check: every record read field by field, then, once its types are right, judged
-// by check(record, row) on its bounds.
+// on its bounds by check(record, row), or by check(level, record, row) when the level key matters.
 template <class Data, class Fields, class Check>
 std::vector<std::string> CheckRecords(std::string_view tableName, const nlohmann::json& root, TableShape shape,
                                       Fields fields, Check check) {
   std::vector<std::string> errors;
-  ForEachRecord(tableName, root, shape, "level", errors, [&](int32_t, const nlohmann::json& record, RowErrors& row) {
+  ForEachRecord(tableName, root, shape, "level", errors, [&](int32_t level, const nlohmann::json& record, RowErrors& row) {
     Data d = ReadCheckedRow<Data>(record, row, fields);
     // Bounds are judged on fully typed rows only, so one mistake gives one message.
-    if (row.TypesOk()) check(d, row);
+    if (!row.TypesOk()) return;
+    if constexpr (std::is_invocable_v<Check&, int32_t, const Data&, RowErrors&>)
+      check(level, d, row);
+    else
+      check(d, row);
   });
   return errors;
 }
+
+// A level that loads the `asset` of its own index ("map", "template"), of which 1..count ship: the
+// level must have one, and its LevelID must name that one.
+void CheckLevelAsset(RowErrors& row, int32_t level, int32_t levelID, std::string_view asset, int32_t count);
+// "SkinStyleID <style> has no pictures" unless low <= style <= high.
+void CheckSkinStyle(RowErrors& row, int32_t style, int32_t low, int32_t high);
 
 // The record dictionary of a table of the given shape, or nullptr when the root does not have that shape.
 const nlohmann::json* RecordDictionary(const nlohmann::json& root, TableShape shape);

@@ -2,7 +2,9 @@
 // level coverage, and that an accepted memory level can always be dealt.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <utility>
 #include <optional>
 #include <random>
 #include <string>
@@ -422,6 +424,57 @@ TEST(PuzzleCheckTableTest, CatchesEveryKindOfBadRow) {
                                "LevelID 12 names no shipped level template (1..10)"},
                               {"another level's template", {{"LevelID", 2}}, "LevelID 2 names another template"},
                           });
+}
+
+// The row checks the game tables share, at their edges: each case gives the exact lines, or none.
+TEST(RowCheckTest, BoundsAndLevelAssetsAtTheirEdges) {
+  struct Case {
+    const char* name;
+    std::function<void(Core::RowErrors&)> check;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"range: low edge is inside", [](Core::RowErrors& r) { r.Range("RowCount", 1, 1, 8); }, {}},
+      {"range: high edge is inside", [](Core::RowErrors& r) { r.Range("RowCount", 8, 1, 8); }, {}},
+      {"range: below", [](Core::RowErrors& r) { r.Range("RowCount", 0, 1, 8); }, {"T level 3: RowCount 0 is outside 1..8"}},
+      {"range: above", [](Core::RowErrors& r) { r.Range("Id", 24, 0, 23); }, {"T level 3: Id 24 is outside 0..23"}},
+      {"style: edges inside", [](Core::RowErrors& r) { Core::CheckSkinStyle(r, 0, 0, 4); Core::CheckSkinStyle(r, 4, 0, 4); }, {}},
+      {"style: beyond", [](Core::RowErrors& r) { Core::CheckSkinStyle(r, 3, 1, 2); },
+       {"T level 3: SkinStyleID 3 has no pictures (styles 1..2)"}},
+      {"asset: own one", [](Core::RowErrors& r) { Core::CheckLevelAsset(r, 3, 3, "board", 3); }, {}},
+      {"asset: another level's", [](Core::RowErrors& r) { Core::CheckLevelAsset(r, 3, 1, "board", 3); },
+       {"T level 3: LevelID 1 names another board than the level's own (3), which is the one loaded"}},
+      {"asset: none ships for the level", [](Core::RowErrors& r) { Core::CheckLevelAsset(r, 3, 2, "board", 2); },
+       {"T level 3: no level board ships for this level (boards 1..2)",
+        "T level 3: LevelID 2 names another board than the level's own (3), which is the one loaded"}},
+      {"asset: id names none", [](Core::RowErrors& r) { Core::CheckLevelAsset(r, 3, 0, "board", 5); },
+       {"T level 3: LevelID 0 names no shipped level board (1..5)"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> errors;
+    Core::RowErrors row("T level 3: ", errors);
+    c.check(row);
+    EXPECT_EQ(errors, c.expected) << c.name;
+    EXPECT_TRUE(row.TypesOk()) << c.name;  // bounds never count as a type problem
+  }
+}
+
+// The level key reaches a check that asks for it, with the typed row.
+TEST(RowCheckTest, CheckRecordsPassesEachLevelKey) {
+  struct Row {
+    int32_t LevelID = 0;
+    int32_t SkinStyleID = 0;
+  };
+  std::vector<std::pair<int32_t, int32_t>> seen;
+  const json table = {{"2", {{"LevelID", 20}}}, {"7", {{"LevelID", 70}}}, {"9", {{"LevelID", "x"}}}};
+  const auto errors = Core::CheckRecords<Row>("T", table, Core::TableShape::RecordDictionary, Core::kLevelAndSkinFields,
+                                              [&](int32_t level, const Row& d, Core::RowErrors&) {
+                                                seen.emplace_back(level, d.LevelID);
+                                              });
+  const std::vector<std::pair<int32_t, int32_t>> expected = {{2, 20}, {7, 70}};
+  EXPECT_EQ(seen, expected);  // the mistyped row is reported, not judged
+  ASSERT_EQ(errors.size(), 1u) << Join(errors);
+  EXPECT_NE(errors[0].find("T level 9: LevelID"), std::string::npos) << errors[0];
 }
 
 TEST(LevelTableCheckTest, LevelsWithoutShippedMapsOrTemplates) {

@@ -22,17 +22,12 @@ constexpr auto Fields = [](auto& d, auto&& visit) {
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
-void CheckRange(Core::RowErrors& row, const char* field, int32_t value, int32_t low, int32_t high) {
-  if (value < low || value > high)
-    row.Add(std::string(field) + " " + Num(value) + " is outside " + Num(low) + ".." + Num(high));
-}
-
 void CheckRow(const LevelParamData& d, Core::RowErrors& row) {
-  CheckRange(row, "RowCount", d.RowCount, 1, kMaxRowCount);
-  CheckRange(row, "ColumnCount", d.ColumnCount, 1, kMaxColumnCount);
+  row.Range("RowCount", d.RowCount, 1, kMaxRowCount);
+  row.Range("ColumnCount", d.ColumnCount, 1, kMaxColumnCount);
   if (d.AllowErrorCount < 0) row.Add("AllowErrorCount " + Num(d.AllowErrorCount) + " is negative");
-  CheckRange(row, "SkinStyleID", d.SkinStyleID, 1, kSkinStyleCount);
-  CheckRange(row, "DisturbanceImage", d.DisturbanceImage, 0, kEmojiImageCount - 1);
+  row.Range("SkinStyleID", d.SkinStyleID, 1, kSkinStyleCount);
+  row.Range("DisturbanceImage", d.DisturbanceImage, 0, kEmojiImageCount - 1);
 
   // The random pick of distinct target cards only finishes when there are more cards than targets
   // (at equality it still works but logs an input error); with no target the level could not be won.

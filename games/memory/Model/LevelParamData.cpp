@@ -25,10 +25,6 @@ constexpr auto Fields = [](auto& d, auto&& visit) {
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
-void CheckRange(Core::RowErrors& row, const std::string& field, int32_t value, int32_t low, int32_t high) {
-  if (value < low || value > high) row.Add(field + " " + Num(value) + " is outside " + Num(low) + ".." + Num(high));
-}
-
 void CheckIcons(Core::RowErrors& row, const char* field, const std::vector<int32_t>& icons) {
   for (size_t i = 0; i < icons.size(); ++i)
     if (icons[i] < 1 || icons[i] > kIconCount)
@@ -37,9 +33,9 @@ void CheckIcons(Core::RowErrors& row, const char* field, const std::vector<int32
 }
 
 void CheckRow(const LevelParamData& d, Core::RowErrors& row) {
-  CheckRange(row, "SkinStyleID", d.SkinStyleID, 1, kSkinStyleCount);
-  CheckRange(row, "RowCount", d.RowCount, 1, kMaxRowCount);
-  CheckRange(row, "ColumnCount", d.ColumnCount, 1, kMaxColumnCount);
+  row.Range("SkinStyleID", d.SkinStyleID, 1, kSkinStyleCount);
+  row.Range("RowCount", d.RowCount, 1, kMaxRowCount);
+  row.Range("ColumnCount", d.ColumnCount, 1, kMaxColumnCount);
   if (d.RowCount >= 1 && d.RowCount <= kMaxRowCount && d.ColumnCount >= 1 && d.ColumnCount <= kMaxColumnCount &&
       !FanPaiGame::Scripts::CardRules::GridFits(d.RowCount, d.ColumnCount)) {
     const auto e = FanPaiGame::Scripts::CardRules::GridSize(d.RowCount, d.ColumnCount);
@@ -50,7 +46,7 @@ void CheckRow(const LevelParamData& d, Core::RowErrors& row) {
   }
   if (d.ErrorCount < 0) row.Add("ErrorCount " + Num(d.ErrorCount) + " is negative");
   // Zero seconds would end the memorising phase in the same step that deals the pictures.
-  CheckRange(row, "MemoryDuration", d.MemoryDuration, 1, kMaxMemoryDuration);
+  row.Range("MemoryDuration", d.MemoryDuration, 1, kMaxMemoryDuration);
 
   // Dealing draws random cards until one qualifies: it only finishes when the counts leave a qualifying
   // card at every draw, and a bout is only won when exactly TargetCount cards show the target.

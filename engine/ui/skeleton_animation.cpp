@@ -342,7 +342,8 @@ void SkeletonAnimation::Draw(const UIDrawContext& ctx) {
   // once per pixel of motion at the size drawn, so a window shows the same frame until a pixel would
   // change, and an idle lobby need not redraw sixty times a second.
   if (e && e->loop() && anim == "animation1" && (style_ == SkeletonStyle::Lock || style_ == SkeletonStyle::Key)) {
-    const float pixels = unit * std::sqrt(std::fabs(ctx.toScreen.Determinant()));
+    // toScreen reaches the reference screen; the renderer's own scale takes that to real pixels.
+    const float pixels = unit * std::sqrt(std::fabs(ctx.toScreen.Determinant())) * ctx.pixelScale;
     // Path of the outermost point over one loop, in sizes of the drawn unit.
     const float travel = style_ == SkeletonStyle::Lock ? 0.147f : 0.06f;
     const float steps = std::clamp(std::ceil(travel * pixels), 4.f, 120.f);

@@ -335,3 +335,42 @@ TEST_F(SkeletonAnimationTest, StartedDuringAFrameItFirstMovesInTheNext) {
   world.Step(kFrame);
   EXPECT_EQ(done, 1);
 }
+
+// The idle loops step once per pixel of motion at the size drawn: over one loop a frame comes out
+// different only that many times, fewer on a smaller screen, while a one-off animation changes
+// every frame.
+TEST_F(SkeletonAnimationTest, IdleLoopsChangeOncePerPixelOfMotion) {
+  auto distinctFrames = [&](SkeletonStyle style, const char* name, bool loop, int width, int height) {
+    auto r = gfx::Renderer::CreateHeadless(width, height);
+    ui.SetRenderer(r.get());
+    anim->SetStyle(style);
+    anim->SetAnimation(0, name, loop);
+    int changes = 0;
+    uint64_t last = 0;
+    for (int i = 0; i < 60; ++i) {
+      world.Step(kFrame);
+      r->BeginProbe();
+      ui.Render();
+      const uint64_t h = r->EndProbe();
+      changes += i > 0 && h != last;
+      last = h;
+    }
+    ui.SetRenderer(nullptr);
+    return changes;
+  };
+  // 400 units across: 400 pixels on the reference screen, 200 at half size, 100 at a quarter. A loop
+  // of n steps changes n times, or twice less where two steps straddle a turn of the sway.
+  struct Case {
+    SkeletonStyle style;
+    int width, height, steps;
+  };
+  for (const Case c : {Case{SkeletonStyle::Lock, 540, 960, 30}, Case{SkeletonStyle::Lock, 270, 480, 15},
+                       Case{SkeletonStyle::Key, 1080, 1920, 24}, Case{SkeletonStyle::Key, 270, 480, 6}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " wide, " + std::to_string(c.steps) + " steps");
+    const int changes = distinctFrames(c.style, "animation1", true, c.width, c.height);
+    EXPECT_LE(changes, c.steps);
+    EXPECT_GE(changes, c.steps - 2);
+  }
+  // The opening, played once, moves every frame.
+  EXPECT_EQ(distinctFrames(SkeletonStyle::Lock, "animation2", false, 540, 960), 59);
+}

@@ -1,6 +1,25 @@
 #include "core/GameDesc.h"
 
+#include <utility>
+
 namespace Core {
+
+GameDesc GameDesc::ForTable(std::string sceneName, std::string cnName, std::string tableName, TableShape shape,
+                            TableCheck check) {
+  GameDesc d;
+  d.sceneName = std::move(sceneName);
+  d.cnName = std::move(cnName);
+  d.tableName = std::move(tableName);
+  d.tableShape = shape;
+  d.checkTable = std::move(check);
+  return d;
+}
+
+GameDesc GameDesc::WithPlay(std::function<void(engine::World&)> scene, std::function<bool(PlayHand&)> player) && {
+  registerScene = std::move(scene);
+  autoPlay = std::move(player);
+  return std::move(*this);
+}
 
 std::vector<GameDesc>& GameCatalog::Games() {
   static std::vector<GameDesc> games;

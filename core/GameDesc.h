@@ -36,6 +36,12 @@ struct GameDesc {
   std::function<bool(PlayHand&)> autoPlay;
 
   bool Playable() const { return static_cast<bool>(registerScene); }
+
+  // The table part of a description, all that the table tools need.
+  static GameDesc ForTable(std::string sceneName, std::string cnName, std::string tableName, TableShape shape,
+                           TableCheck check);
+  // This description with the game's scene and its player added.
+  GameDesc WithPlay(std::function<void(engine::World&)> scene, std::function<bool(PlayHand&)> player) &&;
 };
 
 class GameCatalog {

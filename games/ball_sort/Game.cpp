@@ -13,12 +13,7 @@
 
 namespace ShiGuanGame::Scripts {
 
-Core::GameDesc Describe() {
-  Core::GameDesc d = DescribeTable();
-  d.registerScene = &RegisterShiGuanScene;
-  d.autoPlay = &AutoPlay;
-  return d;
-}
+Core::GameDesc Describe() { return DescribeTable().WithPlay(&RegisterShiGuanScene, &AutoPlay); }
 
 bool AutoPlay(Core::PlayHand& hand) {
   hand.Wait(0.1);

@@ -6,12 +6,8 @@
 namespace ShiGuanGame::Scripts {
 
 Core::GameDesc DescribeTable() {
-  Core::GameDesc d;
-  d.sceneName = "ShiGuan";
-  d.cnName = "试管玩法";
-  d.tableName = "ShiGuanGameConfig";
-  d.tableShape = Core::TableShape::RecordDictionaryUnderMain;
-  d.checkTable = &Model::CheckTable;
+  auto d = Core::GameDesc::ForTable("ShiGuan", "试管玩法", "ShiGuanGameConfig",
+                                    Core::TableShape::RecordDictionaryUnderMain, &Model::CheckTable);
   d.proveTable = [](const nlohmann::json& table) { return Tools::ProveBallSortTable(table); };
   return d;
 }

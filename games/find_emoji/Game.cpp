@@ -16,21 +16,11 @@
 namespace Emoji::Scripts {
 
 Core::GameDesc DescribeTable() {
-  Core::GameDesc d;
-  d.sceneName = "Emoji";
-  d.cnName = "找出不同";
-  d.tableName = Model::kTableName;
-  d.tableShape = Core::TableShape::RecordDictionary;
-  d.checkTable = &Model::CheckTable;
-  return d;
+  return Core::GameDesc::ForTable("Emoji", "找出不同", Model::kTableName,
+                                   Core::TableShape::RecordDictionary, &Model::CheckTable);
 }
 
-Core::GameDesc Describe() {
-  Core::GameDesc d = DescribeTable();
-  d.registerScene = &RegisterEmojiScene;
-  d.autoPlay = &AutoPlay;
-  return d;
-}
+Core::GameDesc Describe() { return DescribeTable().WithPlay(&RegisterEmojiScene, &AutoPlay); }
 
 namespace {
 EmojiMgr* Board() {

@@ -29,21 +29,11 @@ bool Won() { return PuzzleView::instance && PuzzleView::instance->won(); }
 }  // namespace
 
 Core::GameDesc DescribeTable() {
-  Core::GameDesc d;
-  d.sceneName = "Puzzle";
-  d.cnName = "七巧拼图";
-  d.tableName = Model::kTableName;
-  d.tableShape = Core::TableShape::RecordDictionaryUnderMain;
-  d.checkTable = &Model::CheckTable;
-  return d;
+  return Core::GameDesc::ForTable("Puzzle", "七巧拼图", Model::kTableName,
+                                   Core::TableShape::RecordDictionaryUnderMain, &Model::CheckTable);
 }
 
-Core::GameDesc Describe() {
-  Core::GameDesc d = DescribeTable();
-  d.registerScene = &RegisterPuzzleScenes;
-  d.autoPlay = &AutoPlay;
-  return d;
-}
+Core::GameDesc Describe() { return DescribeTable().WithPlay(&RegisterPuzzleScenes, &AutoPlay); }
 
 bool AutoPlay(Core::PlayHand& hand) {
   hand.Wait(0.2);

@@ -14,21 +14,11 @@
 namespace Labyrinth::Scripts {
 
 Core::GameDesc DescribeTable() {
-  Core::GameDesc d;
-  d.sceneName = "Labyrinth";
-  d.cnName = "逃出迷宫";
-  d.tableName = Model::kTableName;
-  d.tableShape = Core::TableShape::RecordDictionary;
-  d.checkTable = &Model::CheckTable;
-  return d;
+  return Core::GameDesc::ForTable("Labyrinth", "逃出迷宫", Model::kTableName,
+                                   Core::TableShape::RecordDictionary, &Model::CheckTable);
 }
 
-Core::GameDesc Describe() {
-  Core::GameDesc d = DescribeTable();
-  d.registerScene = &RegisterLabyrinthScene;
-  d.autoPlay = &AutoPlay;
-  return d;
-}
+Core::GameDesc Describe() { return DescribeTable().WithPlay(&RegisterLabyrinthScene, &AutoPlay); }
 
 namespace {
 Core::SwipeDir ToSwipe(Dir d) {

@@ -6,20 +6,11 @@
 namespace FanPaiGame::Scripts {
 
 Core::GameDesc DescribeTable() {
-  Core::GameDesc d;
-  d.sceneName = "FanPai";
-  d.cnName = "翻牌记忆";
-  d.tableName = FanPaiGame::Script::Model::kTableName;
-  d.tableShape = Core::TableShape::RecordDictionaryUnderMain;
-  d.checkTable = &FanPaiGame::Script::Model::CheckTable;
-  return d;
+  namespace Model = FanPaiGame::Script::Model;
+  return Core::GameDesc::ForTable("FanPai", "翻牌记忆", Model::kTableName,
+                                   Core::TableShape::RecordDictionaryUnderMain, &Model::CheckTable);
 }
 
-Core::GameDesc Describe() {
-  Core::GameDesc d = DescribeTable();
-  d.registerScene = &RegisterFanPaiScene;
-  d.autoPlay = &AutoPlay;
-  return d;
-}
+Core::GameDesc Describe() { return DescribeTable().WithPlay(&RegisterFanPaiScene, &AutoPlay); }
 
 }  // namespace FanPaiGame::Scripts

@@ -60,21 +60,30 @@ struct Band {
   void Run(const uint32_t* argb, int w, int pitch, int level) {
     const size_t rowBytes = static_cast<size_t>(w) * 4 + 1;
     rawSize = rowBytes * (y1 - y0);
-    // Left uninitialised: every byte is written before it is read, and of the worst-case room for
-    // the output only what the compressor fills is ever touched.
-    std::unique_ptr<uint8_t[]> raw(new uint8_t[rawSize]);
-    FilterRows(argb, w, pitch, y0, y1, raw.get());
-    adler = adler32(1, raw.get(), static_cast<uInt>(rawSize));
+    // Filtered a few rows at a time into one small buffer, so a full frame never needs a second
+    // frame's worth of memory. Left uninitialised: every byte is written before it is read, and of
+    // the worst-case room for the output only what the compressor fills is ever touched.
+    const int rowsAtOnce = static_cast<int>(std::max<size_t>(1, (256 * 1024) / rowBytes));
+    std::unique_ptr<uint8_t[]> raw(new uint8_t[rowBytes * std::min(rowsAtOnce, y1 - y0)]);
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
     const size_t bound = deflateBound(&z, rawSize) + 16;
     out.reset(new uint8_t[bound]);
-    z.next_in = raw.get();
-    z.avail_in = static_cast<uInt>(rawSize);
     z.next_out = out.get();
     z.avail_out = static_cast<uInt>(bound);
-    const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
+    ok = true;
+    for (int y = y0; ok && y < y1; y += rowsAtOnce) {
+      const int rows = std::min(rowsAtOnce, y1 - y);
+      const size_t size = rowBytes * rows;
+      FilterRows(argb, w, pitch, y, y + rows, raw.get());
+      adler = adler32(adler, raw.get(), static_cast<uInt>(size));
+      z.next_in = raw.get();
+      z.avail_in = static_cast<uInt>(size);
+      const bool end = y + rows >= y1;
+      const int flush = !end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+      const int rc = deflate(&z, flush);
+      ok = (flush == Z_FINISH ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
+    }
     outSize = bound - z.avail_out;
     deflateEnd(&z);
   }

@@ -16,6 +16,7 @@
 #include "tools/ball_sort_solver/level_analysis.h"
 #include "tools/ball_sort_solver/level_generator.h"
 #include "games/ball_sort/Solver.h"
+#include "tools/lib/json_file.h"
 
 namespace {
 
@@ -81,24 +82,9 @@ bool ParseArgs(int argc, char** argv, Args& args) {
   return true;
 }
 
-bool ReadJson(const std::string& path, nlohmann::json& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::cerr << "cannot open " << path << "\n";
-    return false;
-  }
-  try {
-    out = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    std::cerr << path << ": " << e.what() << "\n";
-    return false;
-  }
-  return true;
-}
-
 int Generate(const Args& args) {
   nlohmann::json stages;
-  if (!ReadJson(args.stages, stages)) return 2;
+  if (!Tools::ReadJsonFile(args.stages, stages, std::cerr)) return 2;
   std::vector<Tools::GeneratedLevel> levels;
   try {
     levels = Tools::GenerateBallSortLevels(Tools::BallSortLevelStages(stages), args.seed, std::cerr);
@@ -130,7 +116,7 @@ double Median(std::vector<double> v) {
 
 int Check(const Args& args) {
   nlohmann::json root;
-  if (!ReadJson(args.table, root)) return 2;
+  if (!Tools::ReadJsonFile(args.table, root, std::cerr)) return 2;
   const std::vector<std::string> tableErrors = Model::CheckTable(root);
   for (const std::string& e : tableErrors) std::cout << "error: " << e << "\n";
   if (!root.is_object() || !root.contains("main") || !root["main"].is_object()) return 1;

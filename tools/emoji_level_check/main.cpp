@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,6 +17,7 @@
 #include "games/find_emoji/Game.h"
 #include "lobby/Install.h"
 #include "tools/lib/listed_games.h"
+#include "tools/lib/json_file.h"
 
 namespace {
 
@@ -50,21 +50,6 @@ std::optional<Tools::EmojiPicture> LoadPng(const std::string& root, const std::s
     }
   cairo_surface_destroy(s);
   return pic;
-}
-
-bool ReadJson(const std::string& path, nlohmann::json& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::cerr << "cannot open " << path << "\n";
-    return false;
-  }
-  try {
-    out = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    std::cerr << path << ": " << e.what() << "\n";
-    return false;
-  }
-  return true;
 }
 
 int Pairs(int style, const std::string& assets) {
@@ -124,7 +109,7 @@ int main(int argc, char** argv) {
   if (pairsStyle > 0) return Pairs(pairsStyle, assets);
 
   nlohmann::json tableRoot, stageRoot;
-  if (!ReadJson(table, tableRoot) || !ReadJson(stages, stageRoot)) return 2;
+  if (!Tools::ReadJsonFile(table, tableRoot, std::cerr) || !Tools::ReadJsonFile(stages, stageRoot, std::cerr)) return 2;
   const Tools::EmojiCheckResult result = Tools::CheckEmojiLevels(
       tableRoot, stageRoot, [&assets](const std::string& path) { return LoadPng(assets, path); });
   Tools::PrintEmojiFigures(result, std::cout);

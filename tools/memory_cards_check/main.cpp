@@ -1,6 +1,5 @@
 // memory_cards_check: checks a memory-card table against the stage content and the generated pictures.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "games/memory/Game.h"
 #include "lobby/Install.h"
 #include "tools/lib/listed_games.h"
+#include "tools/lib/json_file.h"
 
 namespace {
 
@@ -20,21 +20,6 @@ constexpr const char* kUsage =
     "usage: memory_cards_check [TABLE.json] [--stages STAGES.json] [--assets DIR] [--seeds N]\n"
     "Without a table, checks the shipped FanPaiGameConfig.json. --assets also checks that every\n"
     "picture a level names is generated there. Exit status 0 only when every level is sound.\n";
-
-bool ReadJson(const std::string& path, nlohmann::json& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::cerr << "cannot open " << path << "\n";
-    return false;
-  }
-  try {
-    out = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    std::cerr << path << ": " << e.what() << "\n";
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -72,7 +57,7 @@ int main(int argc, char** argv) {
     }
   }
   nlohmann::json table, stages;
-  if (!ReadJson(tablePath, table) || !ReadJson(stagesPath, stages)) return 2;
+  if (!Tools::ReadJsonFile(tablePath, table, std::cerr) || !Tools::ReadJsonFile(stagesPath, stages, std::cerr)) return 2;
 
   const auto errors = Tools::CheckMemoryTable(table, stages, options);
   for (const std::string& e : errors) std::cout << "error: " << e << "\n";

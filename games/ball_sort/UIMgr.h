@@ -1,5 +1,6 @@
 // The ball-sort game's interface root: the board panel, its tap blocker and the guide panel.
 #pragma once
+#include "core/GameUIMgr.h"
 #include "engine/component.h"
 #include "engine/object.h"
 
@@ -9,16 +10,12 @@ class BattlePanel;
 class RaycastMaskPanel;
 class GuidePanel;
 
-class UIMgr : public engine::Component {
+class UIMgr : public Core::GameUIMgr<UIMgr> {
  public:
-  static UIMgr* Ins;
   engine::Ref<BattlePanel> battlePanel;
   engine::Ref<RaycastMaskPanel> raycastMaskPanel;
   engine::Ref<GuidePanel> guidePanel;
   void Init();
-
- protected:
-  void OnDestroy() override;
 };
 
 }  // namespace ShiGuanGame::Scripts

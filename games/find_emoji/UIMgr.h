@@ -1,5 +1,6 @@
 // The find-the-emoji interface root: the board panel.
 #pragma once
+#include "core/GameUIMgr.h"
 #include "engine/component.h"
 #include "engine/object.h"
 
@@ -9,15 +10,11 @@ class BattlePanel;
 
 namespace Emoji::Scripts::Mgr {
 
-class UIMgr : public engine::Component {
+class UIMgr : public Core::GameUIMgr<UIMgr> {
  public:
-  static UIMgr* Ins;
   engine::Ref<BattlePanel> battlePanel;
   void OnInit();
   std::string TypeName() const override { return "UIMgr"; }
-
- protected:
-  void OnDestroy() override;
 };
 
 }  // namespace Emoji::Scripts::Mgr

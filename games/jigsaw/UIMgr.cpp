@@ -8,8 +8,6 @@
 
 namespace PuzzleGame::Scripts {
 
-UIMgr* UIMgr::Ins = nullptr;
-
 void BattlePanel::OnInit() {
   BasePanel::OnInit();
   gameObject()->SetActive(false);
@@ -25,15 +23,7 @@ void BattlePanel::OnBtnRestartClick() {
 }
 
 void UIMgr::Init() {
-  Ins = this;
-  if (auto* p = battlePanel.get()) {
-    p->OnInit();
-    p->OnOpen();
-  }
-}
-
-void UIMgr::OnDestroy() {
-  if (Ins == this) Ins = nullptr;
+  StartPanels({battlePanel.get()}, battlePanel.get(), false);
 }
 
 void Main::Awake() {

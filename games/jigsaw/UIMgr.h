@@ -1,6 +1,7 @@
 // The jigsaw scene's root, its interface root and the battle panel around the board.
 #pragma once
 #include "core/BasePanel.h"
+#include "core/GameUIMgr.h"
 #include "engine/component.h"
 #include "engine/object.h"
 
@@ -22,15 +23,11 @@ class BattlePanel : public Core::BasePanel {
   std::string TypeName() const override { return "BattlePanel"; }
 };
 
-class UIMgr : public engine::Component {
+class UIMgr : public Core::GameUIMgr<UIMgr> {
  public:
-  static UIMgr* Ins;
   engine::Ref<BattlePanel> battlePanel;
   void Init();
   std::string TypeName() const override { return "UIMgr"; }
-
- protected:
-  void OnDestroy() override;
 };
 
 class Main : public engine::Component {

@@ -1,22 +1,11 @@
 #include "games/maze/UIMgr.h"
 
 #include "games/maze/GuidePanel.h"
-#include "core/Ports.h"
 
 namespace Labyrinth::Scripts::Mgr {
 
-UIMgr* UIMgr::Ins = nullptr;
-
 void UIMgr::OnInit() {
-  Ins = this;
-  if (auto* p = battlePanel.get()) p->OnInit();
-  if (auto* p = guidePanel.get()) p->OnInit();
-  Core::Lobby::OpenBar();
-  if (auto* p = battlePanel.get()) p->OnOpen();
-}
-
-void UIMgr::OnDestroy() {
-  if (Ins == this) Ins = nullptr;
+  StartPanels({battlePanel.get(), guidePanel.get()}, battlePanel.get(), true);
 }
 
 }  // namespace Labyrinth::Scripts::Mgr

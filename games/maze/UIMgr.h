@@ -1,6 +1,7 @@
 // The maze's interface root: the board panel and the guide panel.
 #pragma once
 #include "core/BasePanel.h"
+#include "core/GameUIMgr.h"
 #include "engine/component.h"
 #include "engine/object.h"
 
@@ -10,16 +11,12 @@ class GuidePanel;
 
 namespace Labyrinth::Scripts::Mgr {
 
-class UIMgr : public engine::Component {
+class UIMgr : public Core::GameUIMgr<UIMgr> {
  public:
-  static UIMgr* Ins;
   engine::Ref<Core::BasePanel> battlePanel;
   engine::Ref<GuidePanel> guidePanel;
   void OnInit();
   std::string TypeName() const override { return "UIMgr"; }
-
- protected:
-  void OnDestroy() override;
 };
 
 }  // namespace Labyrinth::Scripts::Mgr

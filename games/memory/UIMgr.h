@@ -1,5 +1,6 @@
 // The memory game's interface root: the battle panel and the guide panel.
 #pragma once
+#include "core/GameUIMgr.h"
 #include "engine/component.h"
 #include "engine/object.h"
 
@@ -10,16 +11,12 @@ class GuidePanel;
 
 namespace FanPaiGame::Scripts::Mgr {
 
-class UIMgr : public engine::Component {
+class UIMgr : public Core::GameUIMgr<UIMgr> {
  public:
-  static UIMgr* Ins;
   engine::Ref<BattlePanel> battlePanel;
   engine::Ref<GuidePanel> guidePanel;
   void OnInit();
   std::string TypeName() const override { return "UIMgr"; }
-
- protected:
-  void OnDestroy() override;
 };
 
 }  // namespace FanPaiGame::Scripts::Mgr

@@ -1,5 +1,6 @@
 // The tangram board's interface root: its one panel and the canvas reference resolution.
 #pragma once
+#include "core/GameUIMgr.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -12,17 +13,13 @@ namespace TangramDemo::Scripts {
 
 class BattlePanel;
 
-class UIMgr : public engine::Component {
+class UIMgr : public Core::GameUIMgr<UIMgr> {
  public:
-  static UIMgr* Ins;
   engine::Ref<BattlePanel> battlePanel;
   engine::Ref<engine::Canvas> canvasScaler;
   engine::Vec2 ReferenceResolution() const;
 
   void OnInit();
-
- protected:
-  void OnDestroy() override;
 };
 
 }  // namespace TangramDemo::Scripts

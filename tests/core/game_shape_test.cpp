@@ -5,6 +5,7 @@
 #include "core/ConfigCheck.h"
 #include "core/Events.h"
 #include "core/GameDesc.h"
+#include "core/GameUIMgr.h"
 #include "core/PlayHand.h"
 #include "core/Ports.h"
 #include "core/Subscriptions.h"
@@ -151,6 +152,69 @@ TEST(LobbyPortTest, CallsReachTheInstalledLobbyAndNothingWithoutOne) {
   Lobby::CloseBar();
   EXPECT_EQ(lobby.calls, (std::vector<std::string>{"tip 提示", "open", "fail", "hall"}));
   EXPECT_EQ(Lobby::Port(), nullptr);
+}
+
+// A panel that writes its steps, beside the lobby's, into one log.
+class LoggedPanel : public BasePanel {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnInit() override { log->push_back("init " + gameObject()->name()); }
+  void OnOpen() override { log->push_back("open " + gameObject()->name()); }
+};
+
+class TestUI : public GameUIMgr<TestUI> {
+ public:
+  void Start(std::initializer_list<BasePanel*> panels, BasePanel* board, bool withBar) {
+    StartPanels(panels, board, withBar);
+  }
+};
+
+TEST_F(GameShapeTest, AGamesInterfaceStartsItsPanelsThenTheBarThenTheBoard) {
+  struct Case {
+    const char* name;
+    bool withBar;
+    bool withGuide;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"with the bar", true, true, {"init board", "init guide", "open", "open board"}},
+      {"without the bar", false, true, {"init board", "init guide", "open board"}},
+      {"a panel not built", true, false, {"init board", "open", "open board"}},
+  };
+  for (const Case& c : cases) {
+    FakeLobby lobby;
+    Lobby::Install(&lobby);
+    std::vector<std::string>& log = lobby.calls;
+    auto* root = engine::GameObject::Create("ui");
+    auto panel = [&](const char* name) {
+      auto* p = engine::GameObject::Create(name)->AddComponent<LoggedPanel>();
+      p->log = &log;
+      return p;
+    };
+    LoggedPanel* board = panel("board");
+    LoggedPanel* guide = c.withGuide ? panel("guide") : nullptr;
+    auto* ui = root->AddComponent<TestUI>();
+    ui->Start({board, guide}, board, c.withBar);
+    EXPECT_EQ(log, c.expected) << c.name;
+    EXPECT_EQ(TestUI::Ins, ui) << c.name;
+    Lobby::Uninstall(&lobby);
+    engine::GameObject::Destroy(root);
+    fw.world.Step(1.f / 60);
+    EXPECT_EQ(TestUI::Ins, nullptr) << c.name;  // gone with its scene
+  }
+}
+
+TEST_F(GameShapeTest, AnOldInterfaceGoingDoesNotClearTheLiveOne) {
+  auto* old = engine::GameObject::Create("old")->AddComponent<TestUI>();
+  old->Start({}, nullptr, false);
+  auto* live = engine::GameObject::Create("live")->AddComponent<TestUI>();
+  live->Start({}, nullptr, false);
+  engine::GameObject::Destroy(old->gameObject());
+  fw.world.Step(1.f / 60);
+  EXPECT_EQ(TestUI::Ins, live);
+  engine::GameObject::Destroy(live->gameObject());
+  fw.world.Step(1.f / 60);
+  EXPECT_EQ(TestUI::Ins, nullptr);
 }
 
 TEST_F(GameShapeTest, TheHandTapsAndWaitsOnTheFixedClock) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/BasePanel.h"
+#include "core/GuideBubble.h"
 #include "core/SceneMgr.h"
 #include "core/ZefGL.h"
 #include "engine/ui/build.h"
@@ -254,13 +255,15 @@ struct GuideViewLayout {
   Vec2 bubble;
   const char* text;
 };
+// A bubble whose tail points down at the card sits just over it (250), unless the view's own arrow
+// comes down from the bubble to the card (views 1 and 4).
 constexpr GuideViewLayout kGuideViews[] = {
-    {{0, -640}, {0, 600}, "欢迎来到 Mindloft！\n每天几分钟，让大脑动起来"},
+    {{0, -640}, {0, 250}, "欢迎来到 Mindloft！\n每天几分钟，让大脑动起来"},
     {{0, 242}, {0, 600}, "这是第一阶段，\n里面有几个有趣的小游戏"},
-    {{-10, -242}, {0, 330}, "每赢下一个不同的小游戏，\n进度条就会前进"},
-    {{-90, -574}, {0, 330}, "进度条满了，\n就能用钥匙打开下一阶段"},
+    {{-10, -242}, {0, 250}, "每赢下一个不同的小游戏，\n进度条就会前进"},
+    {{-90, -574}, {0, 250}, "进度条满了，\n就能用钥匙打开下一阶段"},
     {{0, 81}, {0, 560}, "这些就是本阶段的小游戏"},
-    {{-124, -550}, {0, 330}, "点一点游戏卡片，\n马上开始挑战吧！"},
+    {{-124, -550}, {0, 250}, "点一点游戏卡片，\n马上开始挑战吧！"},
 };
 
 GuidePanel* BuildGuidePanel(GameObject* root) {
@@ -271,8 +274,7 @@ GuidePanel* BuildGuidePanel(GameObject* root) {
   for (const auto& v : kGuideViews) {
     auto* view = ui::Stretch("view" + std::to_string(i), go);
     Picture(ui::Rect("imgPointer", view, v.picture, {720, 480}), HallPic("Hall_Guide_View" + std::to_string(i)));
-    auto* bubble = ui::Rect("bubble", view, v.bubble, {680, 260});
-    Picture(bubble, Ui("UI_Guide_Bubble"));
+    auto* bubble = Core::GuideBubble::Make(view, "bubble", v.bubble, {680, 260})->gameObject();
     auto* t = Label(bubble, "txtGuide", {0, 28}, {580, 150}, v.text, 40, Art::Ink, true);
     t->SetWrap(true);
     panel->allGuideView.emplace_back(view);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Events.h"
+#include "core/GuideBubble.h"
 #include "core/Ports.h"
 #include "core/ZefGL.h"
 #include "engine/game_object.h"
@@ -23,7 +24,7 @@ void GuidePanel::OnOpen() {
   subs_.On(Core::Bus::Sys, Core::EGuide::GuideFinished, this, &GuidePanel::GuideFinished);
 }
 
-void GuidePanel::PointStepAt(int step, engine::Vec3 mouth) {
+void GuidePanel::PointStepAt(int step, engine::GameObject* tube, engine::Vec3 mouth) {
   if (step < 0 || step >= static_cast<int>(allGuideView.size())) return;
   engine::GameObject* pic = allGuideView[step].get();
   if (!pic) return;
@@ -37,10 +38,7 @@ void GuidePanel::PointStepAt(int step, engine::Vec3 mouth) {
   }
   if (auto* bubble = pic->Find("txtGuide")) {
     bubble->transform().SetPosition({0, kBubbleY, 0});
-    if (auto* tail = bubble->Find("tail")) {
-      engine::Vec3 p = tail->transform().localPosition();
-      tail->transform().SetLocalPosition({std::clamp(mouth.x, -kTailReach, kTailReach), p.y, p.z});
-    }
+    if (auto* tail = bubble->GetComponent<Core::GuideBubble>()) tail->PointAt(tube);
   }
 }
 

@@ -24,12 +24,12 @@ class GuidePanel : public Core::BasePanel {
   static constexpr float kHandTapDepth = 24;     // the tap motion: down and back up, endlessly
   static constexpr float kHandTapHalf = 0.4f;    // seconds each way
   static constexpr float kBubbleY = -570;        // the bubble sits under the board
-  static constexpr float kTailReach = 270;       // how far from the bubble's middle its tail may go
 
   void OnInit() override;
   void OnOpen() override;
-  // Lays step n's picture, hand and bubble tail out around a tube's mouth (a world position).
-  void PointStepAt(int step, engine::Vec3 mouth);
+  // Lays step n's picture and hand out around a tube's mouth (a world position); the bubble's tail
+  // points at the tube.
+  void PointStepAt(int step, engine::GameObject* tube, engine::Vec3 mouth);
 
  protected:
   void OnDisable() override;  // hidden: both registrations go

@@ -2,6 +2,7 @@
 
 #include "core/BasePanel.h"
 #include "core/GameScene.h"
+#include "core/GuideBubble.h"
 #include "core/GuideStep.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
@@ -103,12 +104,7 @@ void BuildShiGuanScene() {
     ui::AddImage(pic, Pic("ShiGuan_Guide" + std::to_string(i)), {1, 1, 1, 1}, false);
     auto* hand = ui::Rect("imgHand", pic, {0, 0}, {GuidePanel::kHandSize.x, GuidePanel::kHandSize.y});
     ui::AddImage(hand, Pic("ShiGuan_Guide_Hand"), {1, 1, 1, 1}, false);
-    auto* label = ui::Rect("txtGuide", pic, {0, 0}, {700, 230});
-    // The tail first, so that the bubble covers its base: 30 px of its 100 under the top edge.
-    auto* tail = ui::Rect("tail", label, {0, 115 + 50 - 30}, {120, 100});
-    ui::AddImage(tail, Pic("ShiGuan_Guide_Tail"), {1, 1, 1, 1}, false);
-    auto* body = ui::Stretch("body", label);
-    ui::AddImage(body, Pic("ShiGuan_Guide_Bubble"), {1, 1, 1, 1}, false)->SetType(engine::Image::Type::Sliced);
+    auto* label = Core::GuideBubble::Make(pic, "txtGuide", {0, 0}, {700, 230})->gameObject();
     auto* text = ui::Rect("Text", label, {0, 6}, {620, 130});
     ui::AddText(text, hints[i], 44, engine::Color::RGB8(61, 53, 87));
     guide->allGuideView.emplace_back(pic);

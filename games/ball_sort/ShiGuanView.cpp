@@ -219,7 +219,7 @@ void ShiGuanView::SetUpGuide() {
       for (size_t i = 0; i < guide->allGuideView.size(); ++i) {
         ShiGuan* tube = allShiGuan[i % 2 == 0 ? 0 : 2].get();
         engine::GameObject* mouth = tube->objCap ? tube->objCap.get() : tube->gameObject();
-        guide->PointStepAt(static_cast<int>(i), mouth->transform().position());
+        guide->PointStepAt(static_cast<int>(i), tube->gameObject(), mouth->transform().position());
       }
       guide->OnOpen();
     }

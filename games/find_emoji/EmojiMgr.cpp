@@ -5,6 +5,7 @@
 #include "core/AudioMgr.h"
 #include "core/BasePanel.h"
 #include "core/Events.h"
+#include "core/GuideBubble.h"
 #include "core/Ports.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
@@ -168,6 +169,11 @@ engine::GameObject* EmojiMgr::GuideChild(const char* name) const {
   return overlay ? overlay->Find(name) : nullptr;
 }
 
+void EmojiMgr::PointBubbleAt(engine::GameObject* what) const {
+  if (auto* text = GuideChild("TextImage"))
+    if (auto* bubble = text->GetComponent<Core::GuideBubble>()) bubble->PointAt(what);
+}
+
 void EmojiMgr::GuideStart() {
   auto* overlay = GuidePanelObj.get();
   if (!overlay || targetSlots.empty() || !targetSlots[0]) {
@@ -184,6 +190,7 @@ void EmojiMgr::GuideStart() {
   if (text) {
     text->transform().SetPosition(Plus(slot, kTextAtSlot));
     if (auto* t = text->GetComponentInChildren<engine::Text>(true)) t->SetText("需要找到的表情会出现在这里");
+    PointBubbleAt(targetSlots[0].get());
   }
   if (auto* circle = GuideChild("circle")) circle->SetActive(false);
   if (click)
@@ -215,6 +222,7 @@ void EmojiMgr::GuideTo2() {
     const float gridTop = at.y + area.sizeDelta().y * area.lossyScale().y / 2;
     text->transform().SetPosition({0, gridTop + kTextAboveGrid, 0});
     if (auto* t = text->GetComponentInChildren<engine::Text>(true)) t->SetText("从中找到我们的目标");
+    PointBubbleAt(gridLayoutGroup->gameObject());
   }
   for (auto& c : allEmojiCard)
     if (auto* card = c.get())
@@ -235,6 +243,10 @@ void EmojiMgr::GuideTo3() {
     if (hand) hand->transform().SetPosition(Plus(at, kHandAtCard));
     if (auto* text = GuideChild("TextImage"))
       if (auto* t = text->GetComponentInChildren<engine::Text>(true)) t->SetText("点击找出目标");
+    // The card may lie towards a side: the bubble moves over far enough for its tail to reach.
+    if (auto* text = GuideChild("TextImage"))
+      if (auto* bubble = text->GetComponent<Core::GuideBubble>()) bubble->slide = true;
+    PointBubbleAt(card->gameObject());
     if (circle) {
       circle->SetActive(true);
       circle->transform().SetPosition(at);

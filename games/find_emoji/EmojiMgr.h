@@ -56,6 +56,8 @@ class EmojiMgr : public engine::Component {
   void GuideStart();
   void GuideEnd();
   engine::GameObject* GuideChild(const char* name) const;
+  // The guide bubble's tail points at what the step is about.
+  void PointBubbleAt(engine::GameObject* what) const;
   bool IsGuide() const;
 
   Core::Subscriptions subs_;

@@ -2,6 +2,7 @@
 
 #include "core/BasePanel.h"
 #include "core/GameScene.h"
+#include "core/GuideBubble.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
 #include "engine/tween.h"
@@ -82,9 +83,7 @@ GameObject* MakeMark(GameObject* parent, bool right) {
 GameObject* BuildGuide(GameObject* canvas) {
   auto* overlay = ui::Stretch("GuidePanelObj", canvas);
   ui::AddImage(overlay, UiPic("UI_Mask"));
-  auto* text = ui::Rect("TextImage", overlay, {0, 0}, {680, 200});
-  auto* bubble = ui::AddImage(text, UiPic("UI_Guide_Bubble"), {1, 1, 1, 1}, false);
-  bubble->SetType(engine::Image::Type::Sliced);
+  auto* text = Core::GuideBubble::Make(overlay, "TextImage", {0, 0}, {680, 200})->gameObject();
   auto* label = ui::Rect("Text", text, {0, 10}, {600, 120});
   ui::AddText(label, "", 44, kInk);
   auto* circle = ui::Rect("circle", overlay, {0, 0}, {300, 300});

@@ -2,6 +2,7 @@
 
 #include "core/AudioMgr.h"
 #include "core/Events.h"
+#include "core/GuideBubble.h"
 #include "core/ZefGL.h"
 #include "engine/game_object.h"
 #include "engine/tween.h"
@@ -43,13 +44,14 @@ void GuidePanel::SetHand(engine::Vec3 at, float angle) {
   hand->transform().SetLocalEulerAngles({0, 0, angle});
 }
 
-void GuidePanel::SetBubble(engine::Vec3 at, const std::string& text) {
+void GuidePanel::SetBubble(engine::Vec3 at, const std::string& text, engine::GameObject* about) {
   if (!guidePanelObj || guidePanelObj->childCount() < 2) return;
   auto* bubble = guidePanelObj->GetChild(1);
   bubble->SetActive(true);
   bubble->transform().SetPosition(at);
-  if (bubble->childCount() > 0)
-    if (auto* t = bubble->GetChild(0)->GetComponent<engine::Text>()) t->SetText(text);
+  if (auto* label = bubble->Find("Text"))
+    if (auto* t = label->GetComponent<engine::Text>()) t->SetText(text);
+  if (auto* b = bubble->GetComponent<Core::GuideBubble>()) b->PointAt(about);
 }
 
 void GuidePanel::Start() {
@@ -194,7 +196,7 @@ void GuidePanel::GuideFirstTo2() {
   auto* mgr = leveleditmgr.get();
   if (!mgr || mgr->Top->childCount() == 0) return;
   SetHand(Plus(mgr->Top->GetChild(0)->transform().position(), Units(0.5f, -2.2f)), 0);
-  SetBubble(Plus(mgr->Top->transform().position(), Units(0, -4.5f)), "碎片可以放在这里");
+  SetBubble(Plus(mgr->Top->transform().position(), Units(0, -4.5f)), "碎片可以放在这里", mgr->Top.get());
   ToFront(guidePanelObj.get());
   ToFront(Layer());
   ToFront(mgr->Drag.get());
@@ -211,7 +213,7 @@ void GuidePanel::Guide2To3() {
   // Drawn above the bar it now lies over.
   ToFront(gameObject());
   SetHand(Plus(transform().position(), Units(2, 0)), 45);
-  SetBubble(Plus(mgr->Top->transform().position(), Units(0, -3.5f)), "按住可以移动");
+  SetBubble(Plus(mgr->Top->transform().position(), Units(0, -3.5f)), "按住可以移动", gameObject());
   ToFront(guidePanelObj.get());
   ToFront(layer);
   if (mgr->Top->childCount() > 0)
@@ -239,7 +241,8 @@ void GuidePanel::Guide4To5() {
   // The hand points at the rotate control that the bubble asks for.
   engine::Vec3 at = gameObject()->childCount() > 0 ? gameObject()->GetChild(0)->transform().position() : transform().position();
   SetHand(Plus(at, Units(0.1f, -0.4f)), 0);  // the fingertip just under the control
-  SetBubble(Plus(mgr->Top->transform().position(), Units(0, -4)), "试着调整位置");
+  SetBubble(Plus(mgr->Top->transform().position(), Units(0, -4)), "试着调整位置",
+            gameObject()->childCount() > 0 ? gameObject()->GetChild(0) : gameObject());
   ToFront(layer);
   ToFront(guidePanelObj.get());
 }

@@ -53,7 +53,8 @@ class GuidePanel : public engine::Component,
 
  private:
   engine::GameObject* Layer() const;
-  void SetBubble(engine::Vec3 at, const std::string& text);
+  // The bubble at `at` says `text`, its tail pointing at `about`.
+  void SetBubble(engine::Vec3 at, const std::string& text, engine::GameObject* about);
   void SetHand(engine::Vec3 at, float angle);
   void ToFront(engine::GameObject* go);
   bool guide_ = false;

@@ -5,6 +5,7 @@
 
 #include "core/BasePanel.h"
 #include "core/GameScene.h"
+#include "core/GuideBubble.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
 #include "engine/data_folder.h"
@@ -66,8 +67,7 @@ void BuildGuideLayer(GameObject* battleGo, PuzzleView* view) {
   auto* handImg = ui::AddImage(hand, Pic("Sprite/UI/UI_Guide_Hand"), {1, 1, 1, 1}, false);
   handImg->SetPreserveAspect(true);
   hand->transform().SetPivot({0.3f, 0.9f});
-  auto* bubble = ui::Rect("Bubble", obj, {0, -450}, {760, 190});
-  ui::AddImage(bubble, Pic("Sprite/UI/UI_Guide_Bubble"), {1, 1, 1, 1}, false);
+  auto* bubble = Core::GuideBubble::Make(obj, "Bubble", {0, -450}, {760, 190})->gameObject();
   auto* text = ui::Rect("Text", bubble, {0, 14}, {680, 120});
   ui::AddText(text, "按住可以移动", 50, kInk);
   layer->SetActive(false);

@@ -1,6 +1,7 @@
 #include "games/maze/LabyrinthScene.h"
 
 #include "core/BasePanel.h"
+#include "core/GuideBubble.h"
 #include "core/GameScene.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
@@ -134,8 +135,10 @@ void BuildLabyrinthScene() {
     auto* pic = ui::Rect("Guide" + std::to_string(i), guideGo, {0, 120}, {520, 420});
     ui::AddImage(pic, Pic("Sprite/Labyrinth/Labyrinth_Guide" + std::to_string(i)), {1, 1, 1, 1}, false);
     // The words sit below the first level's board, the picture over it.
-    auto* label = ui::Rect("txtGuide", pic, {0, -660}, {900, 210});
-    ui::AddImage(label, Pic("Sprite/UI/UI_Guide_Bubble"), {1, 1, 1, 1}, false);
+    // Its tail points up at the picture, what the step shows.
+    auto* bubble = Core::GuideBubble::Make(pic, "txtGuide", {0, -660}, {900, 210});
+    bubble->PointAt(pic);
+    auto* label = bubble->gameObject();
     auto* text = ui::Rect("Text", label, {0, 20}, {820, 130});
     ui::AddText(text, hints[i], 46, engine::Color::RGB8(61, 53, 87));
     guide->allGuideView.emplace_back(pic);

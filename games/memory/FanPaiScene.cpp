@@ -2,6 +2,7 @@
 
 #include "core/BasePanel.h"
 #include "core/GameScene.h"
+#include "core/GuideBubble.h"
 #include "core/ResMgr.h"
 #include "core/ZefGL.h"
 #include "engine/ui/build.h"
@@ -95,17 +96,19 @@ HintView* MakeHintView(GameObject* parent) {
   return hint;
 }
 
-// A guide view: a speech bubble with its text, over a soft dim while the player only reads.
-GameObject* GuideView(GameObject* panel, int i, const std::string& text, bool dim, float y) {
+// A guide view: a speech bubble with its text, its tail at what it talks about, over a soft dim
+// while the player only reads.
+GameObject* GuideView(GameObject* panel, int i, const std::string& text, bool dim, float y, GameObject* about) {
   auto* view = ui::Stretch("GuideView" + std::to_string(i), panel);
   if (dim) ui::AddImage(view, Pic("Sprite/UI/UI_Mask"), {1, 1, 1, 0.55f}, false);
-  auto* bubble = ui::Rect("TextImage", view, {0, y}, {900, 260});
-  ui::AddImage(bubble, Pic("Sprite/UI/UI_Guide_Bubble"), {1, 1, 1, 1}, false)->SetType(engine::Image::Type::Sliced);
+  auto* tail = Core::GuideBubble::Make(view, "TextImage", {0, y}, {900, 260});
+  tail->PointAt(about);
+  auto* bubble = tail->gameObject();
   auto* label = ui::Rect("Text", bubble, {0, 22}, {800, 170});
   auto* t = ui::AddText(label, text, 46, kInk);
   t->SetWrap(true);
   if (dim) {
-    auto* more = ui::Rect("txtNext", view, {0, y - 175}, {600, 60});
+    auto* more = ui::Rect("txtNext", view, {0, y - 205}, {600, 60});  // clear of the tail
     ui::AddText(more, "点击屏幕继续", 36, engine::Color::RGB8(255, 255, 255));
   }
   return view;
@@ -148,12 +151,12 @@ void BuildFanPaiScene() {
   guide->emptyRaycast = guideGo->AddComponent<Core::EmptyRaycast>();
   const float low = kBoardY - 420;
   guide->allGuideView = {
-      GuideView(guideGo, 0, "欢迎来到翻牌记忆！考考你的记性吧", true, 220),
-      GuideView(guideGo, 1, "每回合开始时，卡牌会全部翻开，记住每张卡牌的图案", true, 220),
-      GuideView(guideGo, 2, "时间一到，卡牌就会全部翻过去", true, 220),
-      GuideView(guideGo, 3, "上方会出现目标图案，找出所有藏着它的卡牌", true, 220),
-      GuideView(guideGo, 4, "开始记忆吧！", false, low),
-      GuideView(guideGo, 5, "点击藏着目标图案的卡牌", false, low),
+      GuideView(guideGo, 0, "欢迎来到翻牌记忆！考考你的记性吧", true, 220, boardGo),
+      GuideView(guideGo, 1, "每回合开始时，卡牌会全部翻开，记住每张卡牌的图案", true, 220, boardGo),
+      GuideView(guideGo, 2, "时间一到，卡牌就会全部翻过去", true, 220, boardGo),
+      GuideView(guideGo, 3, "上方会出现目标图案，找出所有藏着它的卡牌", true, 220, battle->hintView->gameObject()),
+      GuideView(guideGo, 4, "开始记忆吧！", false, low, boardGo),
+      GuideView(guideGo, 5, "点击藏着目标图案的卡牌", false, low, boardGo),
   };
 
   auto* uiMgr = rootGo->AddComponent<Mgr::UIMgr>();

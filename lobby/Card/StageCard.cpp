@@ -235,6 +235,9 @@ void StageCard::InitNoobGuideStep() {
     step->CurStepCount = s.steps;
     step->OnInit();
   }
+  if (auto* ui = Mgr::UIMgr::Ins)
+    if (auto* guide = ui->guidePanel.get())
+      for (const auto& s : spots) guide->PointStepsAt(s.steps, s.go);
   // The guide goes on from where it is (step 0 at its start), so fresh steps light up at once.
   int current = 0;
   if (auto* ui = Mgr::UIMgr::Ins; ui && ui->guidePanel) current = ui->guidePanel->curStepCount;

@@ -2,6 +2,7 @@
 #include "lobby/Panel/GuidePanel.h"
 
 #include "core/Events.h"
+#include "core/GuideBubble.h"
 #include "core/ZefGL.h"
 #include "lobby/Mgr/HallMgr.h"
 #include "lobby/Mgr/UIMgr.h"
@@ -63,6 +64,15 @@ void GuidePanel::Unregister() {
 void GuidePanel::OnDestroy() {
   if (auto* ui = Mgr::UIMgr::Ins; ui && ui->guidePanel == this) ui->guidePanel = nullptr;
   Unregister();
+}
+
+void GuidePanel::PointStepsAt(const std::vector<int>& steps, engine::GameObject* what) {
+  for (int step : steps) {
+    if (step < 0 || step >= static_cast<int>(allGuideView.size())) continue;
+    if (auto* view = allGuideView[static_cast<size_t>(step)].get())
+      if (auto* bubble = view->Find("bubble"))
+        if (auto* b = bubble->GetComponent<Core::GuideBubble>()) b->PointAt(what);
+  }
 }
 
 }  // namespace Hall::Scripts

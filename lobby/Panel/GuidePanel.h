@@ -16,6 +16,8 @@ class GuidePanel : public Core::BasePanel {
   int curStepCount = 0;
 
   void OnInit() override;
+  // The bubble of each of these steps' views points at `what`, the part of the card they talk about.
+  void PointStepsAt(const std::vector<int>& steps, engine::GameObject* what);
   std::string TypeName() const override { return "GuidePanel"; }
 
  protected:

@@ -160,8 +160,7 @@ void Board(Output& out) {
 
 // Guide pictures 0..3 (600 x 500), drawn around the mouth of the step's tube at (400, 420): 0 and 2
 // an up arrow beside it (lift), 1 and 3 a curved arrow from the held ball over tube 0 to it (drop).
-// The hand and the bubble are pictures of their own, so that the hand can tap and the bubble's tail
-// can reach the tube.
+// The hand is a picture of its own, so that it can tap; the bubble is the guides' shared one.
 void Guides(Output& out) {
   for (int step = 0; step < 4; ++step) {
     Picture pic(600, 500);
@@ -176,27 +175,6 @@ void Guides(Output& out) {
     Picture pic(200, 250);
     DrawHand(pic, 110, 230, 170, 180);
     out.Png("Sprite/ShiGuanGame/ShiGuan_Guide_Hand", pic);
-  }
-  {
-    // The bubble without its tail (9-slice), and the tail on its own, pointing up, tip at (60, 6):
-    // drawn before the bubble, its base 30 px under the bubble's top edge.
-    Picture pic(640, 230);
-    auto shape = [](cairo_t* k) { RoundedRect(k, 16, 12, 608, 190, 48); };
-    DropShadow(pic, shape, 0, 8, 10, 0.22);
-    FillPath(pic.cr(), shape, pal::White);
-    StrokePath(pic.cr(), [](cairo_t* k) { RoundedRect(k, 26, 22, 588, 170, 40); }, Lighter(pal::Coral, 0.55), 4);
-    out.Png9("Sprite/ShiGuanGame/ShiGuan_Guide_Bubble", pic, {70, 70, 70, 60});
-  }
-  {
-    Picture pic(120, 100);
-    auto tail = [](cairo_t* k) {
-      double pts[] = {60, 6, 104, 100, 16, 100};
-      RoundedPolygon(k, pts, 3, 8);
-    };
-    DropShadow(pic, tail, 0, 4, 6, 0.18);
-    FillPath(pic.cr(), tail, pal::White);
-    StrokePath(pic.cr(), tail, Lighter(pal::Coral, 0.55), 4);
-    out.Png("Sprite/ShiGuanGame/ShiGuan_Guide_Tail", pic);
   }
 }
 

@@ -322,17 +322,25 @@ void Guide(Output& out) {
     out.Png(kUi + "UI_Guide_Hand", pic);
   }
   {
-    // Speech bubble, tail at the lower left inside the fixed corner.
-    Picture pic(640, 260);
-    auto shape = [](cairo_t* k) {
-      RoundedRect(k, 16, 12, 608, 190, 48);
-      double tail[] = {90, 190, 170, 190, 96, 246};
-      RoundedPolygon(k, tail, 3, 8);
-    };
+    // Speech bubble without its tail (9-slice): the tail is a picture of its own, pointing up, its tip
+    // at (60, 6), so that a guide can turn it and slide it along an edge towards what it talks about.
+    Picture pic(640, 230);
+    auto shape = [](cairo_t* k) { RoundedRect(k, 16, 12, 608, 190, 48); };
     DropShadow(pic, shape, 0, 8, 10, 0.22);
     FillPath(pic.cr(), shape, pal::White);
     StrokePath(pic.cr(), [](cairo_t* k) { RoundedRect(k, 26, 22, 588, 170, 40); }, Lighter(pal::Coral, 0.55), 4);
-    out.Png9(kUi + "UI_Guide_Bubble", pic, {200, 70, 70, 60});
+    out.Png9(kUi + "UI_Guide_Bubble", pic, {70, 70, 70, 60});
+  }
+  {
+    Picture pic(120, 100);
+    auto tail = [](cairo_t* k) {
+      double pts[] = {60, 6, 104, 100, 16, 100};
+      RoundedPolygon(k, pts, 3, 8);
+    };
+    DropShadow(pic, tail, 0, 4, 6, 0.18);
+    FillPath(pic.cr(), tail, pal::White);
+    StrokePath(pic.cr(), tail, Lighter(pal::Coral, 0.55), 4);
+    out.Png(kUi + "UI_Guide_Tail", pic);
   }
   {
     Picture pic(280, 280);

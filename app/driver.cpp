@@ -285,12 +285,16 @@ std::string Driver::ReadScript(const std::string& path) {
   if (!fs::is_regular_file(st)) throw DriverError("cannot read script " + path + ": not a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DriverError("cannot read script " + path);
-  std::string text(kMaxScriptBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  // Read in pieces up to the cap: a buffer of the cap's size would hold 16 MB for a script of a
+  // few lines, the whole run long.
+  std::string text;
+  char piece[64 * 1024];
+  while (in.read(piece, sizeof piece), in.gcount() > 0) {
+    text.append(piece, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes)
+      throw DriverError("cannot read script " + path + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB");
+  }
   if (in.bad()) throw DriverError("cannot read script " + path);
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMaxScriptBytes)
-    throw DriverError("cannot read script " + path + ": larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB");
   return text;
 }
 

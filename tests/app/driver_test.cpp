@@ -256,6 +256,26 @@ TEST_F(DriverTest, AScriptThatIsNotAPlainFileIsRefused) {
   std::ofstream(Path("ok.txt")) << "tap_name btnStart";
   driver.RunFile(Path("ok.txt"));
   EXPECT_EQ(clicks, 1);
+  // A script longer than one read is read whole: its last step, past 200 KB of comments, runs.
+  {
+    std::ofstream long_script(Path("long.txt"));
+    for (int i = 0; i < 4000; ++i) long_script << "# " << std::string(48, 'c') << "\n";
+    long_script << "tap_name btnStart\n";
+  }
+  driver.RunFile(Path("long.txt"));
+  EXPECT_EQ(clicks, 2);
+  // One byte over 16 MB is refused, and nothing of it runs.
+  {
+    std::ofstream big(Path("big.txt"));
+    big << "tap_name btnStart\n" << std::string(16 * 1024 * 1024 + 1 - 18, '#');
+  }
+  try {
+    driver.RunFile(Path("big.txt"));
+    ADD_FAILURE() << "a script over 16 MB ran";
+  } catch (const app::DriverError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot read script " + Path("big.txt") + ": larger than 16 MB");
+  }
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(DriverTest, DumpGivesIdsParentsIndexedPathsTurnAndScale) {

@@ -48,11 +48,11 @@ void GuideBubble::Follow() {
   const engine::Rect r = me.rect();
   const bool up = local.y > r.Center().y;
   const float lo = r.x + kEdgeMargin, hi = r.x + r.w - kEdgeMargin;
-  float x = lo < hi ? std::clamp(local.x, lo, hi) : r.Center().x;
+  const float x = lo < hi ? std::clamp(local.x, lo, hi) : r.Center().x;
   if (slide && x != local.x) {
+    // Moved by the tail's shortfall, the bubble brings the target to the end of the tail's reach.
     engine::Vec3 p = me.localPosition();
     transform().SetLocalPosition({p.x + (local.x - x) * me.localScale().x, p.y, p.z});
-    x = local.x;
   }
   const float y = up ? r.y + r.h + kAboveTop : r.y + kBelowBottom;
   t->transform().SetLocalPosition({x, y, 0});

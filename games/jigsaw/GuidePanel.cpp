@@ -196,7 +196,7 @@ void GuidePanel::GuideFirstTo2() {
   auto* mgr = leveleditmgr.get();
   if (!mgr || mgr->Top->childCount() == 0) return;
   SetHand(Plus(mgr->Top->GetChild(0)->transform().position(), Units(0.5f, -2.2f)), 0);
-  SetBubble(Plus(mgr->Top->transform().position(), Units(0, -4.5f)), "碎片可以放在这里", mgr->Top.get());
+  SetBubble(Plus(mgr->Top->transform().position(), Units(0, -4.5f)), "碎片可以放在这里", mgr->Top->GetChild(0));
   ToFront(guidePanelObj.get());
   ToFront(Layer());
   ToFront(mgr->Drag.get());

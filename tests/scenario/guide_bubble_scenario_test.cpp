@@ -72,8 +72,11 @@ std::vector<Guide> Guides() {
        {{"需要找到的表情会出现在这里", "Canvas/BattlePanel/TargetBar/TargetImageGrop/TargetSlot", kTapCover},
         {"从中找到我们的目标", "Canvas/GuidePanelObj/EmojiMgr", kTapCover},
         {"点击找出目标", "Canvas/GuidePanelObj/circle", ""}}},
+      // The fragment is dragged from the bar onto its place on the board; the words said while it
+      // is held are not read here (the driver's drag lets go within its step).
       {"jigsaw", "Puzzle", "Canvas/BattlePanel/GuideLayer/GuideObj/Bubble",
-       {{"按住可以移动", "Canvas/BattlePanel/GuideLayer/P0", ""}}},
+       {{"按住可以移动", "Canvas/BattlePanel/GuideLayer/P0", "drag 540 1600 540 760 0.6"},
+        {"试着调整位置", "Canvas/BattlePanel/GuideLayer/Center/P0/Rotate", ""}}},
   };
 }
 

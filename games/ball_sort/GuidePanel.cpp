@@ -1,7 +1,5 @@
 #include "games/ball_sort/GuidePanel.h"
 
-#include <algorithm>
-
 #include "core/Events.h"
 #include "core/GuideBubble.h"
 #include "core/Ports.h"

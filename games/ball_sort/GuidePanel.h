@@ -11,8 +11,8 @@ namespace ShiGuanGame::Scripts {
 
 class GuidePanel : public Core::BasePanel {
  public:
-  // Each step's picture holds an arrow, the hand "imgHand" and the bubble "txtGuide" (its "tail"
-  // child points up at the step's tube).
+  // Each step's picture holds an arrow, the hand "imgHand" and the bubble "txtGuide" (a
+  // `Core::GuideBubble`, its tail pointing at the step's tube).
   std::vector<engine::Ref<engine::GameObject>> allGuideView;  // steps 0 ... 3
 
   // Where the pieces sit around the mouth of the step's tube (world units, y up). The picture's

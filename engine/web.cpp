@@ -2,6 +2,7 @@
 // (The browser build asks the browser instead: web_browser.cpp.)
 #ifndef __EMSCRIPTEN__
 #include "engine/web.h"
+#include "engine/web_target.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -318,19 +319,8 @@ Worker& TheWorker() {
 
 WebResult Web::DownloadFile(const std::string& url, const std::string& path, double timeoutSeconds,
                             const Progress& progress, int64_t maxBytes) {
-  namespace fs = std::filesystem;
   WebResult r;
-  if (path.empty()) {
-    r.error = "no file path given";
-    return r;
-  }
-  std::error_code ec;
-  fs::path target(path);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  if (ec) {
-    r.error = "cannot create folder " + target.parent_path().string() + ": " + ec.message();
-    return r;
-  }
+  if (!PrepareDownloadTarget(path, r.error)) return r;
   std::string temp = path + ".part-XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) {

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "engine/web.h"
+#include "engine/web_target.h"
 
 namespace engine {
 namespace {
@@ -160,19 +161,8 @@ namespace engine {
 
 WebResult Web::DownloadFile(const std::string& url, const std::string& path, double timeoutSeconds,
                             const Progress& progress, int64_t maxBytes) {
-  namespace fs = std::filesystem;
   WebResult r;
-  if (path.empty()) {
-    r.error = "no file path given";
-    return r;
-  }
-  std::error_code ec;
-  const fs::path target(path);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  if (ec) {
-    r.error = "cannot create folder " + target.parent_path().string() + ": " + ec.message();
-    return r;
-  }
+  if (!PrepareDownloadTarget(path, r.error)) return r;
   // A page's synchronous request takes no time-out: the browser's own one applies.
   (void)timeoutSeconds;
   int status = 0, length = 0, failure = kNone;

@@ -48,16 +48,25 @@ struct Run {
   }
 };
 
-// Runs autoplay with args; `killAt` is asked after every line for the moment of the kill (seconds
-// from the launch; negative: not yet known, let it run).
-Run Launch(const std::vector<std::string>& args, const std::function<double(const Run&)>& killAt) {
-  int fds[2];
+// Forks a child whose standard output is the write end of a new pipe; the parent reads fds[0].
+pid_t ForkWritingTo(int (&fds)[2]) {
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  pid_t pid = fork();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     dup2(fds[1], 1);
     close(fds[0]);
     close(fds[1]);
+  }
+  return pid;
+}
+
+// Runs autoplay with args; `killAt` is asked after every line for the moment of the kill (seconds
+// from the launch; negative: not yet known, let it run).
+Run Launch(const std::vector<std::string>& args, const std::function<double(const Run&)>& killAt) {
+  int fds[2];
+  pid_t pid = ForkWritingTo(fds);
+  if (pid == 0) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(AUTOPLAY_PATH));
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -185,12 +194,8 @@ int RunWorkers(int workers, int rounds, uint64_t seed) {
   for (int w = 0; w < workers; ++w) {
     const int share = rounds / workers + (w < rounds % workers ? 1 : 0);
     int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    pid_t pid = fork();
+    pid_t pid = ForkWritingTo(fds);
     if (pid == 0) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      close(fds[1]);
       const std::string r = std::to_string(share), s = std::to_string(seed + 1000 * static_cast<uint64_t>(w));
       execl("/proc/self/exe", "kill_test", "--rounds", r.c_str(), "--seed", s.c_str(), "--totals", nullptr);
       _exit(127);

@@ -11,6 +11,9 @@
 # one stamp per library naming its source version and recipe, so a second run builds only the game.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Stands alone on a fresh machine: the toolchain, Chromium and the source entries come first
+# (a second call does nothing when they are there).
+bash "$root/scripts/setup.sh"
 cache=${MINDLOFT_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/mindloft-web}
 prefix=$cache/prefix
 jobs=${MINDLOFT_JOBS:-5}

@@ -448,16 +448,6 @@ std::vector<NetInterface> Web::Interfaces() {
   return out;
 }
 
-bool Web::NetAvailable(const std::vector<NetInterface>& interfaces) {
-  return std::any_of(interfaces.begin(), interfaces.end(),
-                     [](const NetInterface& i) { return i.up && !i.loopback && i.hasAddress; });
-}
-
-bool Web::IsWifi(const std::vector<NetInterface>& interfaces) {
-  return std::any_of(interfaces.begin(), interfaces.end(),
-                     [](const NetInterface& i) { return i.up && !i.loopback && i.hasAddress && i.ethernetLink; });
-}
-
 bool Web::NetAvailable() { return NetAvailable(Interfaces()); }
 bool Web::IsWifi() { return IsWifi(Interfaces()); }
 

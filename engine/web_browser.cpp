@@ -226,16 +226,6 @@ bool Web::WaitForCompleted(double) { return !R().done.empty(); }
 // A page sees no interfaces; the browser's online flag stands for them.
 std::vector<NetInterface> Web::Interfaces() { return {}; }
 
-bool Web::NetAvailable(const std::vector<NetInterface>& interfaces) {
-  return std::any_of(interfaces.begin(), interfaces.end(),
-                     [](const NetInterface& i) { return i.up && !i.loopback && i.hasAddress; });
-}
-
-bool Web::IsWifi(const std::vector<NetInterface>& interfaces) {
-  return std::any_of(interfaces.begin(), interfaces.end(),
-                     [](const NetInterface& i) { return i.up && !i.loopback && i.hasAddress && i.ethernetLink; });
-}
-
 bool Web::NetAvailable() { return mindloft_online() != 0; }
 // The browser does not tell the kind of link; online counts as the local network.
 bool Web::IsWifi() { return mindloft_online() != 0; }

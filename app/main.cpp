@@ -6,6 +6,7 @@
 #include "app/game_app.h"
 #include "app/options.h"
 #include "app/page.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/startup_phases.h"
 
 int main(int argc, char** argv) {
@@ -34,12 +35,15 @@ int main(int argc, char** argv) {
       game.Boot();
       engine::StartupPhases::Mark("lobby built");
       driver.RunFile(parsed.options.script);
+      engine::audio::LeaveDeviceToExit();
       return 0;
     }
     engine::StartupPhases::Mark("engine built");
     game.Boot();
     engine::StartupPhases::Mark("lobby built");
-    return game.Run();
+    const int rc = game.Run();
+    engine::audio::LeaveDeviceToExit();  // everything worth keeping is written by now
+    return rc;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mindloft: %s\n", e.what());
     return 1;

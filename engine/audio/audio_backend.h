@@ -28,5 +28,8 @@ class AudioBackend {
 std::unique_ptr<AudioBackend> MakeSilentBackend();
 // SDL_mixer with `voices` channels; empty when no device can be opened.
 std::unique_ptr<AudioBackend> MakeMixerBackend(int voices);
+// The process is about to end: a device closed from now on is only silenced and left for the OS to
+// close, which it does at once; closing it ourselves waits two buffers (some 46 ms) for it to drain.
+void LeaveDeviceToExit();
 
 }  // namespace engine::audio

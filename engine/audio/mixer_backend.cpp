@@ -18,6 +18,7 @@ namespace {
 uint64_t g_generation = 0;
 // SDL_mixer has one device per process.
 bool g_open = false;
+bool g_leaveToExit = false;
 
 void FreeChunk(void* chunk) { Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk)); }
 
@@ -27,7 +28,9 @@ class MixerBackend final : public AudioBackend {
  public:
   explicit MixerBackend(int voices) : reserved_(static_cast<size_t>(voices), false), generation_(++g_generation) {}
   ~MixerBackend() override {
+    // Halted, the mixer holds no chunk, so freeing them is safe even while its thread runs on.
     Mix_HaltChannel(-1);
+    if (g_leaveToExit) return;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_open = false;
@@ -95,6 +98,8 @@ class MixerBackend final : public AudioBackend {
 };
 
 }  // namespace
+
+void LeaveDeviceToExit() { g_leaveToExit = true; }
 
 std::unique_ptr<AudioBackend> MakeMixerBackend(int voices) {
   if (g_open) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
@@ -323,6 +325,34 @@ TEST(AudioDevice, LoadClipPreparesAndReportsMissingFiles) {
   EXPECT_EQ(device->LoadClip(dir.File("none.wav")), nullptr);
   Log::SetEcho(true);
   EXPECT_TRUE(Mentions(log, "none.wav"));
+}
+
+// At the process's end the device is left open for the OS, so nothing waits for it to drain; the
+// sounds still playing are stopped first, so the mixer's thread never reads a freed clip.
+TEST(AudioDeviceDeathTest, LeftToExitStopsSoundsAndKeepsTheDeviceOpen) {
+  if (AudioDevice::Create(false)->silent()) GTEST_SKIP() << "no sound device, not even SDL's dummy driver";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto device = AudioDevice::Create(false, 2);
+        TempDir dir;
+        auto clip = device->LoadClip(WriteWav(dir, "Loop.wav", {}));
+        {
+          AudioSource s(*device);
+          s.setClip(clip);
+          s.setLoop(true);
+          s.Play();
+          device->Tick(0.05);
+          LeaveDeviceToExit();
+          s.Stop();
+        }
+        device.reset();
+        clip.reset();  // freed while the device's thread still runs
+        const bool open = SDL_WasInit(SDL_INIT_AUDIO) != 0;  // closing would have released it
+        SDL_Delay(60);  // a few of the thread's buffers, mixed after the clip is gone
+        std::exit(open ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -230,9 +230,10 @@ int GameApp::Run() {
     world_->Step(std::min(dt, 0.1f));  // a long stall must not jump animations past their end
     if (options_.headless) {
       std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
-    } else if (!ui_->frameDrawn()) {
-      // Nothing was presented, so vsync did not pace this frame: sleep until the next frame is due or
-      // an event arrives, whichever is first. Timers and tweens still run at the frame rate.
+    } else if (!ui_->frameDrawn() || !renderer_->pacedByPresent()) {
+      // Nothing was presented, or presenting does not wait for vsync (a software window): sleep until
+      // the next frame is due or an event arrives, whichever is first. Timers and tweens still run at
+      // the frame rate.
       const auto due = now + std::chrono::microseconds(16667);
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
       if (left > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(left));

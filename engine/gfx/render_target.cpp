@@ -17,7 +17,7 @@ RenderTarget::RenderTarget(Renderer& renderer, int width, int height)
     Log::Error("RenderTarget: bad size " + std::to_string(width) + "x" + std::to_string(height));
     return;
   }
-  if (renderer.headless()) {
+  if (renderer.software()) {
     pixels_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
     return;
   }

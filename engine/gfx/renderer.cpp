@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/gfx/png_write.h"
 #include "engine/gfx/render_target.h"
@@ -45,6 +47,33 @@ float NudgeTexel(float u, int size) {
   return (whole + 1e-3f) / static_cast<float>(size);
 }
 
+// Without a GPU, SDL's GL renderer is Mesa's software one: our own rasteriser does the same work and
+// lays only the changed pixels on the window. The render device tells a GPU apart without starting GL.
+bool UseOwnRasteriser() {
+#ifdef __EMSCRIPTEN__
+  return false;  // the page draws through WebGL
+#else
+  if (const char* choice = std::getenv("MINDLOFT_RENDERER")) {
+    if (std::string(choice) == "software") return true;
+    if (std::string(choice) == "gpu") return false;
+    Log::Warning("Renderer: MINDLOFT_RENDERER is \"software\" or \"gpu\", not " + Log::Quote(choice));
+  }
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind("renderD", 0) == 0) return false;
+  return !fs::exists("/dev/nvidia0", ec);
+#endif
+}
+
+void WindowPixels(SDL_Window* window, int* w, int* h) {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  SDL_GetWindowSizeInPixels(window, w, h);
+#else
+  SDL_GetWindowSize(window, w, h);
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int width, int height, bool fullscreen,
@@ -69,6 +98,21 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const std::string& title, int
   if (!r->window_) {
     Log::Error(std::string("Renderer: cannot open a window: ") + SDL_GetError());
     return nullptr;
+  }
+  if (UseOwnRasteriser()) {
+    // The window's own framebuffer (shared memory on X11); SDL would otherwise start GL to test for
+    // a faster path behind it. The environment may still say otherwise.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(r->window_)) {
+      r->softWindow_ = true;
+      r->context_ = std::make_shared<RenderContext>();
+      r->EnsureSoftFrame();
+      r->UpdateScreenView();
+      r->ApplyClip();
+      Log::Info("Renderer: own rasteriser on the window's framebuffer");
+      return r;
+    }
+    Log::Warning(std::string("Renderer: no window framebuffer, using SDL's renderer: ") + SDL_GetError());
   }
   SDL_Renderer* sdl = SDL_CreateRenderer(
       r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -140,14 +184,16 @@ Renderer::~Renderer() {
 int Renderer::outputWidth() const {
   if (headless()) return width_;
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(context_->sdl, &w, &h);
+  if (softWindow_) WindowPixels(window_, &w, &h);
+  else SDL_GetRendererOutputSize(context_->sdl, &w, &h);
   return w;
 }
 
 int Renderer::outputHeight() const {
   if (headless()) return height_;
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(context_->sdl, &w, &h);
+  if (softWindow_) WindowPixels(window_, &w, &h);
+  else SDL_GetRendererOutputSize(context_->sdl, &w, &h);
   return h;
 }
 
@@ -164,12 +210,24 @@ void Renderer::UpdateScreenView() {
   const ScreenRect vp = ReferenceViewport();
   const float s = vp.w / kReferenceWidth;
   // Into the window's frame picture the reference area starts at its corner.
-  if (frame_) view_ = Affine2D{s, 0, 0, s, 0, 0};
+  if (frame_ || softWindow_) view_ = Affine2D{s, 0, 0, s, 0, 0};
   else view_ = Affine2D{s, 0, 0, s, vp.x, vp.y};
 }
 
+bool Renderer::EnsureSoftFrame() {
+  const ScreenRect vp = ReferenceViewport();
+  const int w = std::max(1, static_cast<int>(std::lround(vp.w))), h = std::max(1, static_cast<int>(std::lround(vp.h)));
+  if (w == width_ && h == height_ && !screen_.empty()) return false;
+  width_ = w;
+  height_ = h;
+  screen_.assign(static_cast<size_t>(w) * h, 0xFF000000u);
+  screen_.shrink_to_fit();
+  presentAll_ = true;
+  return true;
+}
+
 bool Renderer::EnsureFrame() {
-  if (headless() || !stack_.empty()) return frame_ != nullptr;
+  if (software() || !stack_.empty()) return frame_ != nullptr;
   const ScreenRect vp = ReferenceViewport();
   const int w = std::max(1, static_cast<int>(std::lround(vp.w))), h = std::max(1, static_cast<int>(std::lround(vp.h)));
   if (frame_ && w == frameW_ && h == frameH_) return true;
@@ -222,12 +280,12 @@ void Renderer::BeginProbe() {
   probeWhole_ = false;
 }
 
-int Renderer::FrameWidth() const { return headless() ? width_ : frame_ ? frameW_ : outputWidth(); }
-int Renderer::FrameHeight() const { return headless() ? height_ : frame_ ? frameH_ : outputHeight(); }
+int Renderer::FrameWidth() const { return software() ? width_ : frame_ ? frameW_ : outputWidth(); }
+int Renderer::FrameHeight() const { return software() ? height_ : frame_ ? frameH_ : outputHeight(); }
 
 std::optional<SoftClip> Renderer::ProbeDamage(bool lastStillShown) {
-  // Only a kept frame can be mended in part: the headless picture or a window's frame picture.
-  const bool kept = headless() || frame_ != nullptr;
+  // Only a kept frame can be mended in part: the software frame or a window's frame picture.
+  const bool kept = software() || frame_ != nullptr;
   bool usable = kept && lastStillShown && lastProbeUsable_ && !probeWhole_ && stack_.empty() &&
                 probeCalls_.size() == lastProbeCalls_.size() && lastProbeW_ == FrameWidth() &&
                 lastProbeH_ == FrameHeight();
@@ -283,9 +341,20 @@ void Renderer::Clear(Color color) {
     if (stack_.empty()) probeCalls_.push_back({h ^ 'C', {0, 0, FrameWidth(), FrameHeight()}});
     return;
   }
-  const bool mend = damage_.has_value() && stack_.empty();
-  if (headless()) {
+  if (software()) {
+    if (softWindow_ && stack_.empty() && EnsureSoftFrame()) {
+      damage_.reset();  // a frame made anew (the window was resized) holds nothing worth keeping
+      ApplyClip();
+    }
+    const bool mend = damage_.has_value() && stack_.empty();
     const SoftSurface s = CurrentSoft();
+    if (softWindow_ && stack_.empty()) {
+      // Everything a frame draws lies inside what its clear covers: that is what Present lays on.
+      const SoftClip c = mend ? *damage_ : SoftClip{0, 0, s.width, s.height};
+      unpresented_ = unpresented_ ? SoftClip{std::min(unpresented_->x0, c.x0), std::min(unpresented_->y0, c.y0),
+                                             std::max(unpresented_->x1, c.x1), std::max(unpresented_->y1, c.y1)}
+                                  : c;
+    }
     if (!mend) {
       FillSoft(s, ToArgb(color));
       return;
@@ -376,7 +445,7 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
     }
     return;
   }
-  if (headless()) {
+  if (software()) {
     static thread_local std::vector<SoftVertex> soft;
     soft.resize(static_cast<size_t>(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
@@ -456,7 +525,7 @@ void Renderer::ApplyClip() {
     }
     clipped = true;
   }
-  if (headless()) {
+  if (software()) {
     const SoftSurface s = CurrentSoft();
     softClip_ = clipped ? SoftClip{x0, y0, x1, y1} : SoftClip{0, 0, s.width, s.height};
     return;
@@ -476,6 +545,10 @@ void Renderer::ApplyClip() {
 
 void Renderer::Present() {
   if (headless()) return;
+  if (softWindow_) {
+    PresentSoftWindow();
+    return;
+  }
   SDL_Renderer* sdl = context_->sdl;
   if (frame_ && stack_.empty()) {
     SDL_SetRenderTarget(sdl, nullptr);
@@ -511,8 +584,55 @@ void Renderer::Present() {
   SDL_RenderPresent(sdl);
 }
 
+void Renderer::PresentSoftWindow() {
+  SDL_Surface* out = SDL_GetWindowSurface(window_);
+  if (!out || out->w <= 0 || out->h <= 0) return;
+  // A new framebuffer (resized, re-made) holds nothing of ours.
+  if (out != presentedSurface_) presentAll_ = true;
+  presentedSurface_ = out;
+  if (!presentAll_ && !unpresented_) return;
+  const SoftClip r = presentAll_ ? SoftClip{0, 0, width_, height_} : *unpresented_;
+  const ScreenRect vp = ReferenceViewport();
+  const int dx = static_cast<int>(std::lround(vp.x)), dy = static_cast<int>(std::lround(vp.y));
+  // Where the changed pixels reach the frame's edge, the bars beside it change too: they repeat the
+  // frame's outermost column or row, so a background (and a panel's dim) runs on to the window's edge.
+  const int x0 = std::clamp(r.x0 <= 0 ? 0 : dx + r.x0, 0, out->w), x1 = std::clamp(r.x1 >= width_ ? out->w : dx + r.x1, 0, out->w);
+  const int y0 = std::clamp(r.y0 <= 0 ? 0 : dy + r.y0, 0, out->h), y1 = std::clamp(r.y1 >= height_ ? out->h : dy + r.y1, 0, out->h);
+  if (x0 >= x1 || y0 >= y1) {
+    unpresented_.reset();
+    return;
+  }
+  const Uint32 format = out->format->format;
+  const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+  if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
+  static thread_local std::vector<uint32_t> row;
+  if (!direct) row.resize(static_cast<size_t>(x1 - x0));
+  // The frame's columns the rows cover, and the bar pixels left and right of them.
+  const int fx0 = std::clamp(x0 - dx, 0, width_ - 1), fx1 = std::clamp(x1 - dx, fx0 + 1, width_);
+  const int left = std::clamp(dx - x0, 0, x1 - x0), inner = std::clamp(fx1 - fx0, 0, x1 - x0 - left);
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* src = screen_.data() + static_cast<size_t>(std::clamp(y - dy, 0, height_ - 1)) * width_;
+    uint32_t* dst = direct ? reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch) + x0
+                           : row.data();
+    std::fill(dst, dst + left, src[0]);
+    std::copy(src + fx0, src + fx0 + inner, dst + left);
+    std::fill(dst + left + inner, dst + (x1 - x0), src[width_ - 1]);
+    if (!direct)
+      SDL_ConvertPixels(x1 - x0, 1, SDL_PIXELFORMAT_ARGB8888, row.data(), (x1 - x0) * 4, format,
+                        static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch +
+                            static_cast<size_t>(x0) * out->format->BytesPerPixel,
+                        out->pitch);
+  }
+  if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+  const SDL_Rect changed{x0, y0, x1 - x0, y1 - y0};
+  if (SDL_UpdateWindowSurfaceRects(window_, &changed, 1) != 0)
+    Log::Warning(std::string("Renderer: cannot present: ") + SDL_GetError());
+  unpresented_.reset();
+  presentAll_ = false;
+}
+
 void Renderer::ReadCurrentARGB(uint32_t* argb, int w, int h) {
-  if (headless()) {
+  if (software()) {
     const SoftSurface s = CurrentSoft();
     for (int y = 0; y < h && y < s.height; ++y) {
       std::copy(s.pixels + static_cast<size_t>(y) * s.pitch, s.pixels + static_cast<size_t>(y) * s.pitch + w,
@@ -526,7 +646,7 @@ void Renderer::ReadCurrentARGB(uint32_t* argb, int w, int h) {
 std::vector<uint8_t> Renderer::ReadPixelsRGBA() {
   if (!stack_.empty()) return stack_.back().target->ReadRGBA();
   // A window's picture is its frame, without the bars.
-  const int w = frame_ ? frameW_ : outputWidth(), h = frame_ ? frameH_ : outputHeight();
+  const int w = FrameWidth(), h = FrameHeight();
   std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
   ReadCurrentARGB(argb.data(), w, h);
   std::vector<uint8_t> out(argb.size() * 4);
@@ -535,9 +655,9 @@ std::vector<uint8_t> Renderer::ReadPixelsRGBA() {
 }
 
 std::vector<uint8_t> Renderer::EncodeCurrentPNG() {
-  const int w = !stack_.empty() ? stack_.back().target->width() : frame_ ? frameW_ : outputWidth();
-  const int h = !stack_.empty() ? stack_.back().target->height() : frame_ ? frameH_ : outputHeight();
-  if (headless()) {
+  const int w = !stack_.empty() ? stack_.back().target->width() : FrameWidth();
+  const int h = !stack_.empty() ? stack_.back().target->height() : FrameHeight();
+  if (software()) {
     // The rows go to the encoder straight from the frame, without a copy.
     const SoftSurface s = CurrentSoft();
     return EncodePngARGB(s.pixels, std::min(w, s.width), std::min(h, s.height), s.pitch);
@@ -582,7 +702,7 @@ void Renderer::PushTarget(RenderTarget& target, const ScreenRect& view) {
     const void* t = &target;
     Mix(&t, sizeof t);
     Mix(&view, sizeof view);
-  } else if (!headless()) {
+  } else if (!software()) {
     SDL_SetRenderTarget(context_->sdl, target.sdlTexture());
   }
   const float sx = view.w != 0 ? static_cast<float>(target.width()) / view.w : 1.f;
@@ -600,7 +720,7 @@ void Renderer::PopTarget() {
   if (probing_) {
     const char tag = 't';
     Mix(&tag, 1);
-  } else if (!headless()) {
+  } else if (!software()) {
     SDL_SetRenderTarget(context_->sdl, stack_.empty() ? frame_ : stack_.back().target->sdlTexture());
   }
   view_ = f.view;

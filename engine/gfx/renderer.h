@@ -29,14 +29,19 @@ struct Vertex {
 
 // Coordinates passed to drawing calls are reference pixels: 1080 x 1920, y down from the top-left,
 // letterboxed into the window (or, inside PushTarget, the view rectangle given there).
-// A window draws through SDL's renderer; headless drawing uses our own rasteriser on plain memory, which
-// needs no display, video driver or SDL_Init and covers exactly the pixels whose centres a shape contains.
+// Headless drawing uses our own rasteriser on plain memory, which needs no display, video driver or
+// SDL_Init and covers exactly the pixels whose centres a shape contains. A window either draws the same
+// way and lays the changed pixels on the window's own framebuffer, or draws through SDL's renderer (a
+// GPU); see CreateWindowed.
 class Renderer {
  public:
   static constexpr float kReferenceWidth = 1080;
   static constexpr float kReferenceHeight = 1920;
 
-  // A resizable portrait window with vsync. Empty with a logged error when no display is available.
+  // A resizable portrait window. Empty with a logged error when no display is available.
+  // Without a GPU (no render device; or MINDLOFT_RENDERER=software) the window draws with our own
+  // rasteriser: SDL's GL renderer would run on the CPU as well, start some 60 ms slower and upload
+  // whole frames. With one (or MINDLOFT_RENDERER=gpu) it draws through SDL's renderer with vsync.
   // A width or height of 0 fits the screen: portrait, 85 % of the display's usable height. Without a
   // position the window is centred.
   static std::unique_ptr<Renderer> CreateWindowed(const std::string& title, int width, int height, bool fullscreen,
@@ -55,6 +60,10 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   bool headless() const { return window_ == nullptr; }
+  // Drawing with our own rasteriser into memory: headless, or a window on its framebuffer.
+  bool software() const { return context_ && context_->sdl == nullptr; }
+  // Whether Present waits for the display (vsync); else the caller paces its frames.
+  bool pacedByPresent() const { return !software(); }
   SDL_Window* window() const { return window_; }
   // The window's icon from a PNG file; a missing file only logs (the desktop shows its default).
   void SetWindowIcon(const std::string& pngPath);
@@ -134,8 +143,15 @@ class Renderer {
   std::shared_ptr<RenderContext> context_;
   bool videoInit_ = false;
   bool sdlSoftware_ = false;  // a window on SDL's software renderer, which needs its input snapped
-  std::vector<uint32_t> screen_;  // headless picture, ARGB8888
-  int width_ = 0, height_ = 0;    // headless picture size
+  std::vector<uint32_t> screen_;  // the software frame, ARGB8888 (a window's: its letterboxed area)
+  int width_ = 0, height_ = 0;    // the software frame's size
+  // A software window: the frame's pixels drawn since the last Present, which it lays on the window.
+  bool softWindow_ = false;
+  std::optional<SoftClip> unpresented_;
+  bool presentAll_ = true;  // the window's framebuffer holds nothing of ours yet (new, resized)
+  void* presentedSurface_ = nullptr;
+  bool EnsureSoftFrame();
+  void PresentSoftWindow();
   SoftClip softClip_;
   Affine2D view_;
   std::optional<ScreenRect> clip_;

@@ -197,7 +197,7 @@ void UISystem::Render() {
   Collect(items_);
   // The pictures this frame shows that still wait for their pixels are decoded side by side first
   // (the software renderer's first frames: a lobby decodes about twenty at once).
-  if (r.headless() && !r.probing()) {
+  if (r.software() && !r.probing()) {
     std::vector<const gfx::Texture*> pictures;
     for (const auto& it : items_) {
       const auto* img = it.alpha > 0.001f ? dynamic_cast<const Image*>(it.graphic) : nullptr;

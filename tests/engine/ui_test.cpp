@@ -1,6 +1,9 @@
 // Interface ray casts, taps versus drags, buttons, toggles and layouts, without a renderer.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -278,6 +281,84 @@ TEST_F(UITest, AFrameMendedWhereItChangedEqualsTheWholeFrame) {
     EXPECT_EQ(differ, 0u);
   }
   ui.SetRenderer(nullptr);
+}
+
+// A window drawn by our own rasteriser lays only the changed pixels on its framebuffer; what the
+// window then shows is the whole frame drawn afresh, with the bars beside it repeating the frame's
+// edge, through moves at the edge, fades and a resize.
+TEST_F(UITest, ASoftwareWindowShowsTheWholeFrameAfterEachMend) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("MINDLOFT_RENDERER", "software", 1);
+  auto r = gfx::Renderer::CreateWindowed("test", 200, 192, false);
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(r->software());
+  EXPECT_FALSE(r->pacedByPresent());
+  ui.SetRenderer(r.get());
+  ui.SetSkipUnchangedFrames(true);
+  auto* back = Box("back", canvas, {0, 0}, {1080, 1920});
+  back->GetComponent<Image>()->SetColor({0.9f, 0.8f, 0.7f, 1});
+  auto* edge = Box("edge", canvas, {-480, 0}, {120, 300});  // on the frame's left edge
+  edge->GetComponent<Image>()->SetColor({0.2f, 0.5f, 0.9f, 1});
+  auto* glass = Box("glass", canvas, {200, -400}, {300, 200});
+  glass->GetComponent<Image>()->SetColor({1, 1, 1, 0.4f});
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"first frame", [] {}},
+      {"a move along the edge", [&] { edge->transform().SetAnchoredPosition({-480, 350}); }},
+      {"a fade inside", [&] { glass->GetComponent<Image>()->SetColor({1, 1, 1, 0.8f}); }},
+      {"wider: bars grow", [&] { SDL_SetWindowSize(r->window(), 260, 192); ui.Invalidate(); }},
+      {"taller: bars above and below", [&] { SDL_SetWindowSize(r->window(), 108, 260); ui.Invalidate(); }},
+      {"a move off the edge", [&] { edge->transform().SetAnchoredPosition({0, 0}); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    world.Step(0.016f);
+    ASSERT_TRUE(ui.frameDrawn());
+    r->Present();
+    const gfx::ScreenRect vp = r->ReferenceViewport();
+    const int fw = static_cast<int>(vp.w + 0.5f), fh = static_cast<int>(vp.h + 0.5f);
+    const int dx = static_cast<int>(vp.x + 0.5f), dy = static_cast<int>(vp.y + 0.5f);
+    auto whole = gfx::Renderer::CreateHeadless(fw, fh);
+    ui.SetRenderer(whole.get());
+    ui.Render();
+    ui.SetRenderer(r.get());
+    const auto want = whole->ReadPixelsRGBA();
+    SDL_Surface* shown = SDL_GetWindowSurface(r->window());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGB888));
+    size_t differ = 0;
+    for (int y = 0; y < shown->h; ++y)
+      for (int x = 0; x < shown->w; ++x) {
+        const int fx = std::clamp(x - dx, 0, fw - 1), fy = std::clamp(y - dy, 0, fh - 1);
+        const uint8_t* w = &want[(static_cast<size_t>(fy) * fw + fx) * 4];
+        const uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch)[x];
+        differ += (p & 0xFFFFFFu) != (uint32_t{w[0]} << 16 | uint32_t{w[1]} << 8 | w[2]);
+      }
+    EXPECT_EQ(differ, 0u);
+  }
+  ui.SetRenderer(nullptr);
+  r.reset();
+  unsetenv("MINDLOFT_RENDERER");
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+// The choice can be forced either way; a window through SDL's renderer is paced by its vsync.
+TEST(RendererChoice, TheEnvironmentPicksTheWindowsRasteriser) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  for (const auto& [choice, software] : {std::pair{"software", true}, std::pair{"gpu", false}}) {
+    SCOPED_TRACE(choice);
+    setenv("MINDLOFT_RENDERER", choice, 1);
+    auto r = gfx::Renderer::CreateWindowed("test", 108, 192, false);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->software(), software);
+    EXPECT_EQ(r->pacedByPresent(), !software);
+  }
+  unsetenv("MINDLOFT_RENDERER");
+  unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace

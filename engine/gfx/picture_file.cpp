@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #define QOI_NO_STDIO
@@ -60,13 +61,12 @@ inline uint32_t Mul(uint32_t c, uint32_t a) {
 
 }  // namespace
 
-bool DecodeQoiPremultiplied(const std::string& path, int w, int h, std::vector<uint32_t>& out) {
-  std::vector<unsigned char> bytes;
-  if (!ReadAll(path, bytes) || bytes.size() < 14 + 8 || std::memcmp(bytes.data(), "qoif", 4) != 0) return false;
-  if (static_cast<int>(Be32(&bytes[4])) != w || static_cast<int>(Be32(&bytes[8])) != h || w <= 0 || h <= 0) return false;
-  const size_t stride = static_cast<size_t>(w) + 2;
-  std::vector<uint32_t> px(stride * (static_cast<size_t>(h) + 2));
-  // The decoder of the QOI format, one straight RGBA pixel at a time.
+namespace {
+
+// The QOI decoder, straight to premultiplied texels, one row at a time: sink.Row(y) says where row y goes
+// (with room for a border texel on each side), sink.Wrote(y) is told once it is there, borders included.
+template <class Sink>
+bool DecodeQoiRows(const std::vector<unsigned char>& bytes, int w, int h, Sink& sink) {
   struct Rgba {
     uint8_t r, g, b, a;
   };
@@ -77,7 +77,7 @@ bool DecodeQoiPremultiplied(const std::string& path, int w, int h, std::vector<u
   const size_t end = bytes.size() - 8;  // the closing padding
   const unsigned char* b = bytes.data();
   for (int y = 0; y < h; ++y) {
-    uint32_t* row = &px[(static_cast<size_t>(y) + 1) * stride + 1];
+    uint32_t* row = sink.Row(y) + 1;
     for (int x = 0; x < w; ++x) {
       if (run > 0) {
         --run;
@@ -118,10 +118,84 @@ bool DecodeQoiPremultiplied(const std::string& path, int w, int h, std::vector<u
     }
     row[-1] = row[0];
     row[w] = row[w - 1];
+    sink.Wrote(y);
   }
-  std::memcpy(&px[0], &px[stride], stride * 4);
-  std::memcpy(&px[stride * (static_cast<size_t>(h) + 1)], &px[stride * static_cast<size_t>(h)], stride * 4);
+  return true;
+}
+
+bool ReadQoi(const std::string& path, int w, int h, std::vector<unsigned char>& bytes) {
+  if (!ReadAll(path, bytes) || bytes.size() < 14 + 8 || std::memcmp(bytes.data(), "qoif", 4) != 0) return false;
+  return static_cast<int>(Be32(&bytes[4])) == w && static_cast<int>(Be32(&bytes[8])) == h && w > 0 && h > 0;
+}
+
+// Rows straight into the whole bordered array; the border rows are copied at the end.
+struct FullSink {
+  std::vector<uint32_t>& px;
+  size_t stride;
+  uint32_t* Row(int y) { return &px[(static_cast<size_t>(y) + 1) * stride]; }
+  void Wrote(int) {}
+  void Finish(int h) {
+    std::memcpy(&px[0], &px[stride], stride * 4);
+    std::memcpy(&px[stride * (static_cast<size_t>(h) + 1)], &px[stride * static_cast<size_t>(h)], stride * 4);
+  }
+};
+
+// Rows into runs through one row of room, until the runs stop paying: then into the whole array.
+struct RunsSink {
+  std::unique_ptr<TexelRuns> runs;
+  std::vector<uint32_t> row;
+  std::vector<uint32_t>& px;
+  size_t stride, maxRuns;
+  uint32_t* Row(int y) { return runs ? row.data() : &px[(static_cast<size_t>(y) + 1) * stride]; }
+  void Wrote(int y) {
+    if (!runs) return;
+    runs->AddRow(row.data() + 1);
+    if (runs->runs() <= maxRuns) return;
+    px.resize(stride * (static_cast<size_t>(runs->height()) + 2));
+    runs->Expand(1, y + 1, &px[stride]);
+    runs.reset();
+    row = {};
+  }
+};
+
+}  // namespace
+
+bool DecodeQoiPremultiplied(const std::string& path, int w, int h, std::vector<uint32_t>& out) {
+  std::vector<unsigned char> bytes;
+  if (!ReadQoi(path, w, h, bytes)) return false;
+  const size_t stride = static_cast<size_t>(w) + 2;
+  std::vector<uint32_t> px(stride * (static_cast<size_t>(h) + 2));
+  FullSink sink{px, stride};
+  if (!DecodeQoiRows(bytes, w, h, sink)) return false;
+  sink.Finish(h);
   out.swap(px);
+  return true;
+}
+
+bool DecodeQoiTexels(const std::string& path, int w, int h, std::vector<uint32_t>& full,
+                     std::unique_ptr<TexelRuns>& runs) {
+  const size_t texels = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (texels < kRunsFromTexels || w > 65535) {
+    if (!DecodeQoiPremultiplied(path, w, h, full)) return false;
+    runs.reset();
+    return true;
+  }
+  std::vector<unsigned char> bytes;
+  if (!ReadQoi(path, w, h, bytes)) return false;
+  const size_t stride = static_cast<size_t>(w) + 2;
+  std::vector<uint32_t> px;
+  // Six bytes a run against four a texel: runs pay while they stay under a fifth of the texels.
+  RunsSink sink{std::make_unique<TexelRuns>(w, h), std::vector<uint32_t>(stride), px, stride, texels / 5};
+  if (!DecodeQoiRows(bytes, w, h, sink)) return false;
+  if (sink.runs) {
+    runs = std::move(sink.runs);
+    full.clear();
+    full.shrink_to_fit();
+    return true;
+  }
+  FullSink{px, stride}.Finish(h);
+  full.swap(px);
+  runs.reset();
   return true;
 }
 

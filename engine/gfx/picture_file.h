@@ -1,9 +1,13 @@
 // Picture files on disk: PNG and QOI (the fast-loading twin the asset generator writes beside each PNG).
 #pragma once
-#include <optional>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/gfx/texel_runs.h"
 
 struct SDL_Surface;
 
@@ -25,5 +29,12 @@ SDL_Surface* DecodePicture(const std::string& path);
 // repeats the edges ((w + 2) x (h + 2) words, see SoftTexture), in one pass with no straight copy.
 // False (out unchanged in size) when the file is not such a picture.
 bool DecodeQoiPremultiplied(const std::string& path, int w, int h, std::vector<uint32_t>& out);
+// Pictures of at least this many texels may be kept as runs.
+constexpr size_t kRunsFromTexels = 256 * 256;
+// The same texels, kept as runs (`runs` set, `full` emptied) when the picture is that large and mostly runs
+// of equal texels along its rows, else in `full` as above (`runs` reset). False, both unchanged, when
+// the file is not such a picture.
+bool DecodeQoiTexels(const std::string& path, int w, int h, std::vector<uint32_t>& full,
+                     std::unique_ptr<TexelRuns>& runs);
 
 }  // namespace engine::gfx

@@ -454,9 +454,7 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
       soft[i] = {p.x, p.y, vertices[i].uv.x, vertices[i].uv.y, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
     }
     SoftTexture tex;
-    if (texture) {
-      tex = {texture->Premultiplied(), texture->width(), texture->height(), texture->filter() == TextureFilter::Linear};
-    }
+    if (texture) tex = texture->Soft();
     DrawSoftTriangles(CurrentSoft(), softClip_, texture ? &tex : nullptr, soft.data(), vertexCount, indices,
                       indexCount);
     return;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
+#include "engine/gfx/texel_runs.h"
 #include "engine/parallel.h"
 
 namespace engine::gfx {
@@ -313,6 +316,80 @@ SoftClip Reach(const SoftClip& c, const SoftVertex* vertices, int vertexCount) {
           cut(std::ceil(y1) + 1, c.y0, c.y1)};
 }
 
+// The bordered rows [first, last] of a picture that a draw inside clip c may sample, with a margin for
+// rounding, so that only those need expanding from runs. Every texel coordinate is an affine function over each
+// triangle, so over the part of a triangle inside c it lies between the values at the corners of (the
+// triangle's box within c), and also between the values at its vertices.
+struct RowRange {
+  int first = 0, last = -1;
+  int count() const { return last - first + 1; }
+};
+
+RowRange RowsReached(const SoftClip& c, const SoftTexture& tex, const SoftVertex* vertices, int vertexCount,
+                     const int* indices, int indexCount) {
+  const int h = tex.height;
+  RowRange all{0, h + 1};
+  double lo = 1e300, hi = -1e300;
+  auto triangle = [&](const SoftVertex& a, const SoftVertex& b, const SoftVertex& d) {
+    const SoftVertex* vs[3] = {&a, &b, &d};
+    double X[3], Y[3], V[3];
+    for (int i = 0; i < 3; ++i) {
+      X[i] = static_cast<double>(std::llround(std::clamp(vs[i]->x, -kMaxCoord, kMaxCoord) * kOne)) / kOne;
+      Y[i] = static_cast<double>(std::llround(std::clamp(vs[i]->y, -kMaxCoord, kMaxCoord) * kOne)) / kOne;
+      V[i] = static_cast<double>(vs[i]->v) * h;
+    }
+    const double bx0 = std::max<double>(c.x0, std::min({X[0], X[1], X[2]}));
+    const double bx1 = std::min<double>(c.x1, std::max({X[0], X[1], X[2]}));
+    const double by0 = std::max<double>(c.y0, std::min({Y[0], Y[1], Y[2]}));
+    const double by1 = std::min<double>(c.y1, std::max({Y[0], Y[1], Y[2]}));
+    if (!(bx0 <= bx1 && by0 <= by1)) return;  // nothing of it inside (or not a number: counted below)
+    double tlo = std::min({V[0], V[1], V[2]}), thi = std::max({V[0], V[1], V[2]});
+    const double area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (std::fabs(area) > 1e-6) {
+      const Plane pv = Plane::Through(X, Y, V[0], V[1], V[2]);
+      const double at[4] = {pv.At(bx0, by0), pv.At(bx1, by0), pv.At(bx0, by1), pv.At(bx1, by1)};
+      tlo = std::max(tlo, std::min({at[0], at[1], at[2], at[3]}));
+      thi = std::min(thi, std::max({at[0], at[1], at[2], at[3]}));
+      if (tlo > thi) std::swap(tlo, thi);  // both bounds hold; rounding alone can cross them
+    }
+    lo = std::min(lo, tlo);
+    hi = std::max(hi, thi);
+  };
+  for (int i = 0; i < vertexCount; ++i) {
+    const SoftVertex& v = vertices[i];
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.v)) return all;
+  }
+  if (indexCount > 0) {
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+      const int a = indices[i], b = indices[i + 1], d = indices[i + 2];
+      if (a < 0 || b < 0 || d < 0 || a >= vertexCount || b >= vertexCount || d >= vertexCount) continue;
+      triangle(vertices[a], vertices[b], vertices[d]);
+    }
+  } else {
+    for (int i = 0; i + 2 < vertexCount; i += 3) triangle(vertices[i], vertices[i + 1], vertices[i + 2]);
+  }
+  if (lo > hi) return {};
+  // Texel rows (a bilinear sample also reads the row below), two more each way for the stepping's rounding,
+  // kept on the picture or its border, where clamped samples land.
+  const double first = std::clamp(std::floor(lo) - 3, -1.0, h - 1.0), last = std::clamp(std::floor(hi) + 3, 0.0, double(h));
+  return {static_cast<int>(first) + 1, static_cast<int>(last) + 1};
+}
+
+// Rows of a picture kept as runs, expanded for one draw; the texture it gives reads only those rows.
+struct ExpandedRows {
+  std::vector<uint32_t> texels;
+  SoftTexture tex;
+  ExpandedRows(const SoftTexture& from, RowRange rows) : tex(from) {
+    const size_t stride = static_cast<size_t>(from.width) + 2;
+    texels.resize(stride * static_cast<size_t>(std::max(0, rows.count())));
+    if (rows.count() > 0) from.runs->Expand(rows.first, rows.last, texels.data());
+    // Where row 0 of the bordered picture would be: only rows in the range are ever read through it.
+    tex.premultiplied = reinterpret_cast<const uint32_t*>(reinterpret_cast<uintptr_t>(texels.data()) -
+                                                          static_cast<uintptr_t>(rows.first) * stride * sizeof(uint32_t));
+    tex.runs = nullptr;
+  }
+};
+
 }  // namespace
 
 void DrawSoftTriangles(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* texture,
@@ -326,16 +403,47 @@ void DrawSoftTriangles(const SoftSurface& dst, const SoftClip& clip, const SoftT
   const int64_t area = int64_t{std::max(0, reach.x1 - reach.x0)} * std::max(0, reach.y1 - reach.y0);
   constexpr int64_t kPixelsPerBand = 64 * 1024;
   const int bands = static_cast<int>(std::clamp<int64_t>(area / kPixelsPerBand, 1, 16));
+  const bool runs = texture && !texture->premultiplied && texture->runs && texture->width > 0 && texture->height > 0;
+  auto band = [&](size_t i) {
+    SoftClip b = c;
+    if (bands > 1) {
+      const int rows = reach.y1 - reach.y0;
+      b.y0 = reach.y0 + rows * static_cast<int>(i) / bands;
+      b.y1 = reach.y0 + rows * static_cast<int>(i + 1) / bands;
+    }
+    return b;
+  };
+  if (runs) {
+    // Each band expands only the rows it reaches, unless the bands reach much the same rows (a turned
+    // picture): then they share one expansion.
+    const RowRange whole = RowsReached(c, *texture, vertices, vertexCount, indices, indexCount);
+    if (whole.count() <= 0) return;
+    std::vector<RowRange> parts(static_cast<size_t>(bands));
+    int64_t sum = 0;
+    for (int i = 0; i < bands; ++i) {
+      parts[i] = bands == 1 ? whole : RowsReached(band(i), *texture, vertices, vertexCount, indices, indexCount);
+      sum += std::max(0, parts[i].count());
+    }
+    if (bands == 1 || sum > 2 * int64_t{whole.count()}) {
+      const ExpandedRows rows(*texture, whole);
+      ParallelFor(static_cast<size_t>(bands), [&](size_t i) {
+        DrawClipped(dst, band(i), &rows.tex, vertices, vertexCount, indices, indexCount);
+      });
+      return;
+    }
+    ParallelFor(static_cast<size_t>(bands), [&](size_t i) {
+      if (parts[i].count() <= 0) return;
+      const ExpandedRows rows(*texture, parts[i]);
+      DrawClipped(dst, band(i), &rows.tex, vertices, vertexCount, indices, indexCount);
+    });
+    return;
+  }
   if (bands == 1) {
     DrawClipped(dst, c, texture, vertices, vertexCount, indices, indexCount);
     return;
   }
-  const int rows = reach.y1 - reach.y0;
   ParallelFor(static_cast<size_t>(bands), [&](size_t i) {
-    SoftClip b = c;
-    b.y0 = reach.y0 + rows * static_cast<int>(i) / bands;
-    b.y1 = reach.y0 + rows * static_cast<int>(i + 1) / bands;
-    DrawClipped(dst, b, texture, vertices, vertexCount, indices, indexCount);
+    DrawClipped(dst, band(i), texture, vertices, vertexCount, indices, indexCount);
   });
 }
 

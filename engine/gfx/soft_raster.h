@@ -4,6 +4,8 @@
 
 namespace engine::gfx {
 
+class TexelRuns;
+
 // Pixels in memory, ARGB8888 (straight alpha, as SDL surfaces), pitch in pixels.
 struct SoftSurface {
   uint32_t* pixels = nullptr;
@@ -12,10 +14,13 @@ struct SoftSurface {
 
 // A texture's pixels with colour premultiplied by alpha, so that filtering never darkens edges. The buffer has
 // a one-texel border that repeats the edge texels: (width + 2) x (height + 2), texel (0, 0) at index width + 3.
+// Instead of the buffer, a large picture may come as runs (premultiplied null): the rows a draw reaches are
+// expanded for it alone.
 struct SoftTexture {
   const uint32_t* premultiplied = nullptr;
   int width = 0, height = 0;
   bool linear = true;
+  const TexelRuns* runs = nullptr;
 };
 
 // Pixel rectangle [x0, x1) x [y0, y1) that drawing may touch.

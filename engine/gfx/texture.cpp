@@ -99,6 +99,8 @@ float Texture::AlphaAt(int x, int y) const {
   if (!surface_ && !premultiplied_.empty()) {
     // Premultiplying keeps alpha as it was.
     px = premultiplied_[static_cast<size_t>(y + 1) * (width_ + 2) + x + 1];
+  } else if (!surface_ && runs_) {
+    px = runs_->At(x, y);
   } else {
     SDL_Surface* s = Surface();
     const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
@@ -130,7 +132,7 @@ void Texture::SetFilter(TextureFilter filter) {
 }
 
 bool Texture::DecodesFromQoi() const {
-  return premultiplied_.empty() && !surface_ && !file_.empty() && uploads_.empty() && file_.size() > 4 &&
+  return premultiplied_.empty() && !runs_ && !surface_ && !file_.empty() && uploads_.empty() && file_.size() > 4 &&
          file_.compare(file_.size() - 4, 4, ".qoi") == 0;
 }
 
@@ -147,13 +149,26 @@ void Texture::DecodeTogether(std::vector<const Texture*> textures) {
   // own texels. A file that fails to decode is left for its first use, which reports it.
   ParallelFor(textures.size(), [&](size_t i) {
     const Texture* t = textures[i];
-    std::vector<uint32_t> texels;
-    if (DecodeQoiPremultiplied(t->file_, t->width_, t->height_, texels)) t->premultiplied_ = std::move(texels);
+    DecodeQoiTexels(t->file_, t->width_, t->height_, t->premultiplied_, t->runs_);
   });
+}
+
+SoftTexture Texture::Soft() const {
+  const bool linear = filter_ == TextureFilter::Linear;
+  if (DecodesFromQoi()) DecodeQoiTexels(file_, width_, height_, premultiplied_, runs_);
+  if (runs_) return {nullptr, width_, height_, linear, runs_.get()};
+  return {Premultiplied(), width_, height_, linear};
 }
 
 const uint32_t* Texture::Premultiplied() const {
   if (!premultiplied_.empty()) return premultiplied_.data();
+  if (runs_) {
+    // Asked for every texel at once: the runs give way to the whole buffer.
+    premultiplied_.resize(static_cast<size_t>(width_ + 2) * (height_ + 2));
+    runs_->Expand(0, height_ + 1, premultiplied_.data());
+    runs_.reset();
+    return premultiplied_.data();
+  }
   // A QOI file not yet decoded goes straight to these texels.
   if (DecodesFromQoi() && DecodeQoiPremultiplied(file_, width_, height_, premultiplied_)) return premultiplied_.data();
   const bool dropAfter = !surface_ && !file_.empty() && uploads_.empty();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/gfx/render_context.h"
+#include "engine/gfx/soft_raster.h"
+#include "engine/gfx/texel_runs.h"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -53,11 +55,14 @@ class Texture {
   // Premultiplied ARGB texels for the headless rasteriser (with the border SoftTexture describes), made on
   // first use.
   const uint32_t* Premultiplied() const;
+  // What the headless rasteriser draws from, made on first use: those texels or, for a large picture that is
+  // mostly runs of one colour (a background, a card), the same texels kept as runs.
+  SoftTexture Soft() const;
   // Decodes, side by side, the premultiplied texels of those pictures that would come straight from a
   // QOI file on first use: what the headless renderer is about to draw. Anything else waits for its use.
   static void DecodeTogether(std::vector<const Texture*> textures);
   // Whether the pixels have been decoded (or were given); a lazily loaded picture has none until used.
-  bool decoded() const { return surface_ != nullptr || !premultiplied_.empty(); }
+  bool decoded() const { return surface_ != nullptr || !premultiplied_.empty() || runs_ != nullptr; }
 
  private:
   explicit Texture(SDL_Surface* argb);
@@ -77,6 +82,7 @@ class Texture {
   TextureFilter filter_ = TextureFilter::Linear;
   mutable std::vector<Upload> uploads_;
   mutable std::vector<uint32_t> premultiplied_;
+  mutable std::unique_ptr<TexelRuns> runs_;  // instead of premultiplied_, for a large flat-coloured picture
 };
 
 }  // namespace engine::gfx

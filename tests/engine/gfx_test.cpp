@@ -18,7 +18,10 @@
 #include "engine/gfx/line.h"
 #include "engine/gfx/png_write.h"
 #include "engine/gfx/render_target.h"
+#include "engine/gfx/picture_file.h"
 #include "engine/gfx/renderer.h"
+#include "engine/gfx/soft_raster.h"
+#include "engine/gfx/texel_runs.h"
 #include "engine/gfx/text_layout.h"
 #include "engine/gfx/text_renderer.h"
 #include "engine/gfx/texture.h"
@@ -644,6 +647,211 @@ TEST(Texture, PicturesDecodedTogetherHoldTheirOwnTexels) {
   }
   EXPECT_FALSE(broken->decoded());
   EXPECT_FALSE(fromPng->decoded());
+}
+
+// ---- pictures kept as runs
+
+// Straight RGBA art as the asset generator draws it: a vertical gradient of flat rows, rounded blobs with
+// translucent rims, `noisy` rows of speckle that no run can hold.
+std::vector<uint8_t> FlatArt(int w, int h, int noisyRows) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  uint32_t seed = 99;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      const int dx = x - w / 3, dy = y - h / 2, d2 = dx * dx + dy * dy, r = std::min(w, h) / 4;
+      seed = seed * 1664525u + 1013904223u;
+      if (y < noisyRows) {
+        p[0] = uint8_t(seed >> 24), p[1] = uint8_t(seed >> 16), p[2] = uint8_t(seed >> 8), p[3] = uint8_t(seed);
+      } else if (d2 < r * r) {
+        p[0] = 250, p[1] = 120, p[2] = 90, p[3] = d2 > (r - 3) * (r - 3) ? 100 : 255;
+      } else if (x > w - 20) {
+        p[0] = p[1] = p[2] = p[3] = 0;  // a transparent margin
+      } else {
+        p[0] = uint8_t(100 + y * 100 / h), p[1] = 180, p[2] = uint8_t(230 - y * 60 / h), p[3] = 255;
+      }
+    }
+  return px;
+}
+
+std::string WriteQoi(const std::string& file, int w, int h, const std::vector<uint8_t>& rgba) {
+  const qoi_desc desc{static_cast<unsigned>(w), static_cast<unsigned>(h), 4, QOI_SRGB};
+  int size = 0;
+  void* bytes = qoi_encode(rgba.data(), &desc, &size);
+  std::ofstream(file, std::ios::binary).write(static_cast<const char*>(bytes), size);
+  std::free(bytes);
+  return file;
+}
+
+TEST(TexelRuns, ExpandsToTheBorderedTexelsItWasGiven) {
+  struct Case {
+    const char* name;
+    int w, h;
+    std::vector<uint32_t> texels;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"one texel", 1, 1, {0x80402010u}});
+  cases.push_back({"one column", 1, 4, {1, 1, 2, 3}});
+  cases.push_back({"equal rows", 3, 3, {5, 5, 6, 5, 5, 6, 5, 5, 6}});
+  cases.push_back({"a row of singles then a flat row", 4, 2, {1, 2, 3, 4, 9, 9, 9, 9}});
+  {
+    std::vector<uint32_t> noise(37 * 23);
+    uint32_t seed = 7;
+    for (auto& t : noise) t = (seed = seed * 1664525u + 1013904223u) % 3;  // short runs of all lengths
+    cases.push_back({"noise", 37, 23, noise});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TexelRuns runs(c.w, c.h);
+    for (int y = 0; y < c.h; ++y) runs.AddRow(&c.texels[static_cast<size_t>(y) * c.w]);
+    ASSERT_EQ(runs.rows(), c.h);
+    const int stride = c.w + 2;
+    std::vector<uint32_t> want(static_cast<size_t>(stride) * (c.h + 2));
+    for (int b = 0; b < c.h + 2; ++b)
+      for (int a = 0; a < stride; ++a)
+        want[static_cast<size_t>(b) * stride + a] =
+            c.texels[static_cast<size_t>(std::clamp(b - 1, 0, c.h - 1)) * c.w + std::clamp(a - 1, 0, c.w - 1)];
+    std::vector<uint32_t> all(want.size(), 0xDEADBEEFu);
+    runs.Expand(0, c.h + 1, all.data());
+    EXPECT_EQ(all, want);
+    // Any stretch of rows on its own, the border rows included.
+    for (int first = 0; first < c.h + 2; ++first) {
+      const int last = std::min(c.h + 1, first + 2);
+      std::vector<uint32_t> some(static_cast<size_t>(stride) * (last - first + 1));
+      runs.Expand(first, last, some.data());
+      EXPECT_TRUE(std::equal(some.begin(), some.end(), want.begin() + static_cast<ptrdiff_t>(first) * stride)) << first;
+    }
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) ASSERT_EQ(runs.At(x, y), c.texels[static_cast<size_t>(y) * c.w + x]) << x << "," << y;
+  }
+  // Equal rows share their runs; a flat row is one run.
+  TexelRuns flat(300, 200);
+  const std::vector<uint32_t> row(300, 0xFF112233u);
+  for (int y = 0; y < 200; ++y) flat.AddRow(row.data());
+  EXPECT_EQ(flat.runs(), 1u);
+}
+
+TEST(Texture, LargeFlatPicturesAreKeptAsRunsWithTheSameTexels) {
+  TempDir dir;
+  // Noise after the runs have paid for half the picture: the rows so far move to the whole buffer.
+  auto flatThenNoise = [] {
+    auto rgba = FlatArt(300, 300, 0);
+    const auto noisy = FlatArt(300, 300, 300);
+    std::copy(noisy.begin() + static_cast<ptrdiff_t>(rgba.size() / 2), noisy.end(),
+              rgba.begin() + static_cast<ptrdiff_t>(rgba.size() / 2));
+    return rgba;
+  };
+  struct Case {
+    const char* name;
+    int w, h;
+    std::vector<uint8_t> rgba;
+    bool runs;
+  };
+  const Case cases[] = {{"large and flat", 640, 400, FlatArt(640, 400, 0), true},
+                        {"large but noisy", 640, 400, FlatArt(640, 400, 200), false},
+                        {"flat but small", 200, 200, FlatArt(200, 200, 0), false},
+                        {"flat, then noise", 300, 300, flatThenNoise(), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = WriteQoi(dir.File("art.qoi"), c.w, c.h, c.rgba);
+    std::vector<uint32_t> want;
+    ASSERT_TRUE(DecodeQoiPremultiplied(file, c.w, c.h, want));
+    auto t = Texture::LoadPNG(file);
+    ASSERT_NE(t, nullptr);
+    const SoftTexture soft = t->Soft();
+    EXPECT_EQ(soft.runs != nullptr, c.runs);
+    EXPECT_EQ(soft.premultiplied == nullptr, c.runs);
+    if (soft.runs) EXPECT_LT(soft.runs->Bytes() * 4, want.size() * sizeof(uint32_t));
+    if (soft.premultiplied) EXPECT_TRUE(std::equal(want.begin(), want.end(), soft.premultiplied));
+    // Hit tests read the runs.
+    for (const auto& [x, y] : {std::pair{0, 0}, {c.w / 3, c.h / 2}, {c.w - 1, c.h - 1}, {c.w / 3 + c.h / 4 - 1, c.h / 2}})
+      EXPECT_FLOAT_EQ(t->AlphaAt(x, y), float(want[static_cast<size_t>(y + 1) * (c.w + 2) + x + 1] >> 24) / 255.f);
+    const uint32_t* all = t->Premultiplied();
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), all));
+    // Decoded side by side, the same choice.
+    auto together = Texture::LoadPNG(file), other = Texture::LoadPNG(file);
+    Texture::DecodeTogether({together.get(), other.get()});
+    EXPECT_TRUE(together->decoded());
+    EXPECT_EQ(together->Soft().runs != nullptr, c.runs);
+  }
+  // A file broken after its header stays undecoded, as before.
+  const std::string file = WriteQoi(dir.File("broken.qoi"), 640, 400, FlatArt(640, 400, 0));
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+  std::vector<uint32_t> full;
+  std::unique_ptr<TexelRuns> runs;
+  EXPECT_FALSE(DecodeQoiTexels(file, 640, 400, full, runs));
+  EXPECT_TRUE(full.empty());
+  EXPECT_EQ(runs, nullptr);
+}
+
+// A picture kept as runs draws exactly as its whole texel buffer does, however it is placed: one to one,
+// scaled, turned, mirrored, clipped to a band, tinted, sampled far outside itself, nearest or filtered.
+TEST(SoftRaster, PicturesKeptAsRunsDrawLikeTheirWholeTexels) {
+  const int w = 640, h = 400;
+  TexelRuns runs(w, h);
+  std::vector<uint32_t> full((w + 2) * (h + 2));
+  {
+    const auto rgba = FlatArt(w, h, 0);
+    std::vector<uint32_t> row(w);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        const uint32_t a = p[3];
+        auto m = [a](uint32_t c) { const uint32_t t = c * a + 128; return (t + (t >> 8)) >> 8; };
+        row[x] = a << 24 | m(p[0]) << 16 | m(p[1]) << 8 | m(p[2]);
+      }
+      runs.AddRow(row.data());
+    }
+    runs.Expand(0, h + 1, full.data());
+  }
+  struct Case {
+    const char* name;
+    float angle, sx, sy, tx, ty;  // picture corners (0..1 in u, v) placed by scale, turn and move
+    float u0, v0, u1, v1;
+    SoftClip clip;
+    uint8_t tint;
+    bool linear;
+  };
+  const SoftClip screen{0, 0, 1080, 1920};
+  const Case cases[] = {
+      {"one to one", 0, 640, 400, 100, 300, 0, 0, 1, 1, screen, 255, true},
+      {"full screen stretch", 0, 1080, 1920, 0, 0, 0, 0, 1, 1, screen, 255, true},
+      {"turned", 0.4f, 900, 700, 540, 500, 0, 0, 1, 1, screen, 255, true},
+      {"turned a half turn, nearest", 3.14159f, 700, 1300, 900, 1600, 0, 0, 1, 1, screen, 255, false},
+      {"mirrored", 0, -800, 900, 900, 100, 0, 0, 1, 1, screen, 255, true},
+      {"clipped to a band", 0.1f, 1000, 1800, 40, 60, 0, 0, 1, 1, SoftClip{0, 700, 1080, 733}, 255, true},
+      {"tinted and translucent", 0, 1080, 1000, 0, 400, 0, 0, 1, 1, screen, 120, true},
+      {"a strip of the picture", 0, 1080, 1200, 0, 0, 0.2f, 0.45f, 0.8f, 0.55f, screen, 255, true},
+      {"far outside the picture", 0, 1080, 1920, 0, 0, -2, -3, 3, 4, screen, 255, true},
+      {"only its last rows", 0, 1080, 600, 0, 1300, 0, 0.97f, 1, 1, screen, 255, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float cs = std::cos(c.angle), sn = std::sin(c.angle);
+    auto place = [&](float a, float b) {
+      const float x = (a - 0.5f) * c.sx, y = (b - 0.5f) * c.sy;
+      return std::pair{x * cs - y * sn + c.tx + c.sx / 2, x * sn + y * cs + c.ty + c.sy / 2};
+    };
+    SoftVertex v[4];
+    const float corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+      const auto [x, y] = place(corner[i][0], corner[i][1]);
+      v[i] = {x, y, c.u0 + (c.u1 - c.u0) * corner[i][0], c.v0 + (c.v1 - c.v0) * corner[i][1], 255, c.tint, 255, c.tint};
+    }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    std::vector<uint32_t> a(1080 * 1920, 0xFF203040u), b = a;
+    const SoftTexture whole{full.data(), w, h, c.linear};
+    const SoftTexture asRuns{nullptr, w, h, c.linear, &runs};
+    DrawSoftTriangles({a.data(), 1080, 1920, 1080}, c.clip, &whole, v, 4, idx, 6);
+    DrawSoftTriangles({b.data(), 1080, 1920, 1080}, c.clip, &asRuns, v, 4, idx, 6);
+    size_t differ = 0, drawn = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      differ += a[i] != b[i];
+      drawn += a[i] != 0xFF203040u;
+    }
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(drawn, 1000u);  // the case draws something
+  }
 }
 
 TEST(Texture, BrokenFilesAreRefusedOrShowTransparent) {

@@ -1,0 +1,63 @@
+#include "engine/gfx/texel_runs.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine::gfx {
+
+TexelRuns::TexelRuns(int width, int height) : width_(width), height_(height) { rows_.reserve(height > 0 ? height : 0); }
+
+size_t TexelRuns::Bytes() const {
+  return colours_.capacity() * sizeof(uint32_t) + ends_.capacity() * sizeof(uint16_t) + rows_.capacity() * sizeof(Row) +
+         sizeof *this;
+}
+
+void TexelRuns::AddRow(const uint32_t* texels) {
+  const auto first = static_cast<uint32_t>(colours_.size());
+  for (int x = 0; x < width_;) {
+    const uint32_t c = texels[x];
+    int end = x + 1;
+    while (end < width_ && texels[end] == c) ++end;
+    colours_.push_back(c);
+    ends_.push_back(static_cast<uint16_t>(end));
+    x = end;
+  }
+  Row row{first, static_cast<uint32_t>(colours_.size()) - first};
+  // Soft vertical gradients and plain areas repeat whole rows: those keep one copy.
+  if (!rows_.empty()) {
+    const Row& prev = rows_.back();
+    if (prev.count == row.count &&
+        std::equal(colours_.begin() + prev.first, colours_.begin() + prev.first + prev.count, colours_.begin() + first) &&
+        std::equal(ends_.begin() + prev.first, ends_.begin() + prev.first + prev.count, ends_.begin() + first)) {
+      colours_.resize(first);
+      ends_.resize(first);
+      row = prev;
+    }
+  }
+  rows_.push_back(row);
+}
+
+void TexelRuns::Expand(int first, int last, uint32_t* out) const {
+  const size_t stride = static_cast<size_t>(width_) + 2;
+  for (int b = first; b <= last; ++b, out += stride) {
+    const Row& row = rows_[static_cast<size_t>(std::clamp(b - 1, 0, height_ - 1))];
+    out[0] = colours_[row.first];
+    uint32_t* o = out + 1;
+    int x = 0;
+    for (uint32_t k = row.first; k < row.first + row.count; ++k) {
+      std::fill(o + x, o + ends_[k], colours_[k]);
+      x = ends_[k];
+    }
+    out[width_ + 1] = colours_[row.first + row.count - 1];
+  }
+}
+
+uint32_t TexelRuns::At(int x, int y) const {
+  const Row& row = rows_[static_cast<size_t>(y)];
+  const auto begin = ends_.begin() + row.first, end = begin + row.count;
+  // The first run that stops beyond x holds it.
+  const auto it = std::upper_bound(begin, end, static_cast<uint16_t>(x));
+  return colours_[static_cast<size_t>(it - ends_.begin())];
+}
+
+}  // namespace engine::gfx

@@ -1,0 +1,42 @@
+// Premultiplied texels kept as runs of equal texels along each row: a large flat-coloured picture (the
+// lobby's background, a stage card) in a small part of its full size. Rows are expanded where drawn.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine::gfx {
+
+class TexelRuns {
+ public:
+  // An empty picture of width x height texels (width at most 65535) that rows are added to.
+  TexelRuns(int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Rows added so far, and the runs they hold (rows equal to the one before share its runs).
+  int rows() const { return static_cast<int>(rows_.size()); }
+  size_t runs() const { return colours_.size(); }
+  // Room taken, in bytes.
+  size_t Bytes() const;
+
+  // Appends the next row of width texels.
+  void AddRow(const uint32_t* texels);
+  // Writes rows [first, last] of the bordered picture as SoftTexture lays it out ((width + 2) words a row;
+  // row 0 and row height + 1 repeat the edge rows, each row starts and ends with a repeat of its edge
+  // texel), one after another from out. Every row must have been added.
+  void Expand(int first, int last, uint32_t* out) const;
+  // Texel (x, y) of the picture itself (no border); the point must lie inside.
+  uint32_t At(int x, int y) const;
+
+ private:
+  struct Row {
+    uint32_t first, count;  // its runs
+  };
+  int width_, height_;
+  std::vector<uint32_t> colours_;  // of each run
+  std::vector<uint16_t> ends_;     // where each run stops in its row (exclusive)
+  std::vector<Row> rows_;
+};
+
+}  // namespace engine::gfx

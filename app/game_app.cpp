@@ -19,6 +19,7 @@
 #include "core/Util.h"
 #include "core/ZefGL.h"
 #include "engine/asset_files.h"
+#include "engine/audio/mixer_library.h"
 #include "engine/data_folder.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -36,6 +37,8 @@ void OnSignal(int) { g_stop = true; }
 }  // namespace
 
 GameApp::GameApp(const Options& options) : options_(options) {
+  // A window opens a sound device: SDL_mixer loads on a helper thread meanwhile.
+  if (!options_.headless) engine::audio::MixerLibrary().Prefetch();
   if (!options_.dataDir.empty()) engine::DataFolder::SetOverride(options_.dataDir);
   // The terminal shows what a player must see; everything goes to the data folder's log.
   engine::Log::SetEchoLevel(options_.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);

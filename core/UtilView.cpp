@@ -1,6 +1,5 @@
 // The operations of Util that reach the scene tree, the asset decoders and the device.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "core/ZefGL.h"
 #include "engine/assets.h"
 #include "engine/game_object.h"
+#include "engine/gfx/picture_file.h"
 #include "engine/gfx/texture.h"
 #include "engine/web.h"
 #include "engine/scheduler.h"
@@ -86,10 +86,10 @@ engine::SpritePtr Util::Base64ToSprite(const std::string& text) {
       bytes.push_back(static_cast<uint8_t>((acc >> bits) & 0xFF));
     }
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* surf = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  std::string error;
+  SDL_Surface* surf = engine::gfx::DecodePictureBytes(bytes.data(), bytes.size(), error);
   if (!surf) {
-    engine::Log::Error(std::string("FromBase64String编译出错！ e:") + IMG_GetError());
+    engine::Log::Error(std::string("FromBase64String编译出错！ e:") + error);
     return nullptr;
   }
   return SpriteFrom(engine::gfx::Texture::FromSurface(surf), "");

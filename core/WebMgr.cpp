@@ -1,8 +1,9 @@
 #include "core/WebMgr.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
+#include "engine/gfx/image_library.h"
+#include "engine/gfx/picture_file.h"
 #include "engine/gfx/texture.h"
 #include "engine/log.h"
 #include "engine/web.h"
@@ -17,13 +18,15 @@ void WebMgr::DownloadFile(const std::string& url, const std::string& path, std::
 
 void WebMgr::ReqTexture(const std::string& url, std::function<void(engine::SpritePtr)> cb) {
   if (url.empty()) return;
+  // The decoder loads while the request travels, not in the frame the answer arrives in.
+  engine::gfx::ImageLibrary().Prefetch();
   engine::Web::GetAsync(url, kRequestTimeout, [url, cb](const engine::WebResult& r) {
     if (!r.ok) {
       engine::Log::Error("请求失败:" + url + " " + r.error);
       return;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(r.body.data(), static_cast<int>(r.body.size()));
-    SDL_Surface* surf = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    std::string error;
+    SDL_Surface* surf = engine::gfx::DecodePictureBytes(r.body.data(), r.body.size(), error);
     if (!surf) {
       engine::Log::Error("图片解码失败:" + url);
       return;

@@ -2,10 +2,10 @@
 // (The browser build asks the browser instead: web_browser.cpp.)
 #ifndef __EMSCRIPTEN__
 #include "engine/web.h"
+#include "engine/curl_library.h"
 #include "engine/web_target.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <net/if_arp.h>
@@ -31,13 +31,12 @@
 namespace engine {
 namespace {
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// What a transfer reports when the library is missing: the same as an unreachable server to its callers.
+std::string CurlMissing() { return "libcurl cannot be loaded: " + CurlLibrary().error(); }
 
 // One curl transfer and where its body goes: a file (downloads) or memory (GetAsync).
 struct Transfer {
+  const CurlApi* api = nullptr;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   char errbuf[CURL_ERROR_SIZE] = {};
@@ -56,8 +55,9 @@ struct Transfer {
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
+    if (!api) return;
+    if (easy) api->easy_cleanup(easy);
+    api->slist_free_all(headers);
   }
 
   static size_t OnBody(char* data, size_t size, size_t count, void* userdata) {
@@ -85,7 +85,7 @@ struct Transfer {
     if (!t->progress || !*t->progress || total <= 0) return 0;
     // Only the body of a good answer counts; an error page or a redirect is not the file.
     long status = 0;
-    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    t->api->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status >= 300) return 0;
     float p = std::min(1.f, static_cast<float>(now) / static_cast<float>(total));
     if (p <= t->lastProgress) return 0;
@@ -102,42 +102,46 @@ struct Transfer {
 
   // False (with `error`) when curl cannot start a transfer at all.
   bool Setup(const std::string& url, double timeoutSeconds, int64_t limit, bool formContentType, std::string& error) {
-    GlobalInit();
-    easy = curl_easy_init();
+    api = Curl();
+    if (!api) {
+      error = CurlMissing();
+      return false;
+    }
+    easy = api->easy_init();
     if (!easy) {
       error = "cannot start a transfer";
       return false;
     }
     maxBytes = limit;
-    if (formContentType) headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-    headers = curl_slist_append(headers, "Expect:");  // no 100-continue handshake
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // required with threads
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mindloft");
+    if (formContentType) headers = api->slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+    headers = api->slist_append(headers, "Expect:");  // no 100-continue handshake
+    api->easy_setopt(easy, CURLOPT_URL, url.c_str());
+    api->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    api->easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    api->easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
+    api->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // required with threads
+    api->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    api->easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
+    api->easy_setopt(easy, CURLOPT_USERAGENT, "Mindloft");
     if (timeoutSeconds > 0)
-      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(std::lround(timeoutSeconds * 1000))));
+      api->easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(std::lround(timeoutSeconds * 1000))));
     // Refuses an answer whose announced length is too long; OnBody catches the rest.
-    if (limit > 0) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    if (limit > 0) api->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+    api->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    api->easy_setopt(easy, CURLOPT_WRITEDATA, this);
     if (progress) {
-      curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-      curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-      curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+      api->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+      api->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+      api->easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     }
     return true;
   }
 
   WebResult Finish(CURLcode rc) {
     WebResult r;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.httpStatus);
+    api->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.httpStatus);
     if (overLimit || rc == CURLE_FILESIZE_EXCEEDED) {
       r.tooLarge = true;
       r.error = "answer larger than the limit of " + std::to_string(maxBytes) + " bytes";
@@ -145,7 +149,7 @@ struct Transfer {
     else if (writeFailed)
       r.error = std::string("cannot write the file: ") + std::strerror(writeErrno);
     else if (rc != CURLE_OK)
-      r.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+      r.error = errbuf[0] ? std::string(errbuf) : std::string(api->easy_strerror(rc));
     else if (r.httpStatus < 200 || r.httpStatus >= 300)
       r.error = "HTTP status " + std::to_string(r.httpStatus);
     else
@@ -156,22 +160,22 @@ struct Transfer {
 
 // "scheme://host:port" of an absolute URL, lower case, the scheme's port filled in; empty when the URL
 // does not parse.
-std::string OriginOf(const std::string& url) {
-  CURLU* u = curl_url();
+std::string OriginOf(const CurlApi& api, const std::string& url) {
+  CURLU* u = api.url();
   std::string origin;
-  if (u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+  if (u && api.url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
     char* scheme = nullptr;
     char* host = nullptr;
     char* port = nullptr;
-    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+    if (api.url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        api.url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        api.url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
       origin = std::string(scheme) + "://" + host + ":" + port;
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(port);
+    api.free(scheme);
+    api.free(host);
+    api.free(port);
   }
-  curl_url_cleanup(u);
+  api.url_cleanup(u);
   std::transform(origin.begin(), origin.end(), origin.begin(), [](unsigned char c) { return std::tolower(c); });
   return origin;
 }
@@ -190,7 +194,10 @@ bool HasOwner(const std::weak_ptr<void>& owner) {
 }
 
 struct AsyncJob {
-  Transfer transfer;
+  std::string url;
+  double timeoutSeconds = 0;
+  int64_t maxBytes = 0;
+  Transfer transfer;  // set up on the worker, which loads libcurl
   Web::Callback callback;
   std::weak_ptr<void> owner;
   bool hasOwner = false;
@@ -198,39 +205,35 @@ struct AsyncJob {
 };
 
 // One background thread drives every GetAsync through a curl multi handle; finished jobs
-// wait in `done_` until the main thread pumps them.
+// wait in `done_` until the main thread pumps them. libcurl is loaded on that thread, at the first
+// request, so that no frame waits for it.
 class Worker {
  public:
-  Worker() {
-    GlobalInit();
-    multi_ = curl_multi_init();
-    thread_ = std::thread([this] { Run(); });
-  }
+  Worker() { thread_ = std::thread([this] { Run(); }); }
   ~Worker() {
+    CURLM* multi;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
+      multi = multi_;
     }
-    curl_multi_wakeup(multi_);
+    wake_.notify_all();
+    if (multi) api_->multi_wakeup(multi);
     thread_.join();
-    curl_multi_cleanup(multi_);
+    if (multi_) api_->multi_cleanup(multi_);
   }
 
   void Add(std::unique_ptr<AsyncJob> job) {
     pending_++;
+    CURLM* multi;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       incoming_.push_back(std::move(job));
+      multi = multi_;
     }
-    curl_multi_wakeup(multi_);  // the one multi call that is safe from another thread
-  }
-
-  // A job that never reached curl is finished at once with its error.
-  void AddFailed(std::unique_ptr<AsyncJob> job) {
-    pending_++;
-    std::lock_guard<std::mutex> lock(mutex_);
-    done_.push_back(std::move(job));
-    doneCv_.notify_all();
+    // The one multi call that is safe from another thread; before the first request there is no handle yet.
+    if (multi) api_->multi_wakeup(multi);
+    else wake_.notify_all();
   }
 
   int Pump() {
@@ -266,43 +269,80 @@ class Worker {
   }
 
  private:
+  // Called with mutex_ held.
+  void Finished(std::unique_ptr<AsyncJob> job) {
+    done_.push_back(std::move(job));
+    doneCv_.notify_all();
+  }
+
   void Run() {
+    const CurlApi* api = nullptr;
+    CURLM* multi = nullptr;
+    // Nothing is loaded until the first request; without libcurl each batch fails as an unreachable
+    // server's would, and the next one tries again.
+    while (!multi) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return stop_ || !incoming_.empty(); });
+        if (stop_) return;
+      }
+      api = Curl();
+      multi = api ? api->multi_init() : nullptr;
+      if (multi) break;
+      const std::string error = api ? std::string("cannot start the request worker") : CurlMissing();
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (auto& job : incoming_) {
+        job->result.error = error;
+        Finished(std::move(job));
+      }
+      incoming_.clear();
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      api_ = api;
+      multi_ = multi;
+    }
     std::map<CURL*, std::unique_ptr<AsyncJob>> active;
     for (;;) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_) break;
         for (auto& job : incoming_) {
+          if (!job->transfer.Setup(job->url, job->timeoutSeconds, job->maxBytes, false, job->result.error)) {
+            Finished(std::move(job));
+            continue;
+          }
           CURL* easy = job->transfer.easy;
-          curl_multi_add_handle(multi_, easy);
+          api->multi_add_handle(multi, easy);
           active[easy] = std::move(job);
         }
         incoming_.clear();
       }
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      api->multi_perform(multi, &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      while (CURLMsg* msg = api->multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         auto it = active.find(msg->easy_handle);
         if (it == active.end()) continue;
         std::unique_ptr<AsyncJob> job = std::move(it->second);
         active.erase(it);
-        curl_multi_remove_handle(multi_, job->transfer.easy);
+        api->multi_remove_handle(multi, job->transfer.easy);
         job->result = job->transfer.Finish(msg->data.result);
         if (msg->data.result == CURLE_OK) job->result.body = std::move(job->transfer.body);
         std::lock_guard<std::mutex> lock(mutex_);
-        done_.push_back(std::move(job));
-        doneCv_.notify_all();
+        Finished(std::move(job));
       }
-      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      api->multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    for (auto& [easy, job] : active) curl_multi_remove_handle(multi_, easy);
+    for (auto& [easy, job] : active) api->multi_remove_handle(multi, easy);
   }
 
+  const CurlApi* api_ = nullptr;
   CURLM* multi_ = nullptr;
   std::thread thread_;
   std::mutex mutex_;
+  std::condition_variable wake_;
   std::condition_variable doneCv_;
   bool stop_ = false;
   std::deque<std::unique_ptr<AsyncJob>> incoming_;
@@ -310,10 +350,16 @@ class Worker {
   std::atomic<int> pending_{0};
 };
 
+std::atomic<Worker*> g_worker{nullptr};
+
 Worker& TheWorker() {
   static Worker worker;
+  g_worker.store(&worker, std::memory_order_release);
   return worker;
 }
+
+// The worker if a request ever started it: pumping every frame starts nothing.
+Worker* StartedWorker() { return g_worker.load(std::memory_order_acquire); }
 
 }  // namespace
 
@@ -343,20 +389,21 @@ WebResult Web::DownloadFile(const std::string& url, const std::string& path, dou
   }
   // Redirects are followed here, one by one, and only within the origin asked for: a server of the
   // tables cannot send the game to another host (a link-local address, say).
-  curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 0L);
-  const std::string origin = OriginOf(url);
+  const CurlApi& api = *t.api;
+  api.easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 0L);
+  const std::string origin = OriginOf(api, url);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-  CURLcode rc = curl_easy_perform(t.easy);
+  CURLcode rc = api.easy_perform(t.easy);
   std::string refused;
   for (int hops = 0; rc == CURLE_OK; ++hops) {
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    api.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     char* next = nullptr;
-    curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &next);
+    api.easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &next);
     if (status < 300 || status >= 400 || next == nullptr) break;
     const std::string target = next;
-    if (OriginOf(target) != origin || origin.empty()) {
-      refused = "redirect to another origin refused: " + OriginOf(target);
+    if (OriginOf(api, target) != origin || origin.empty()) {
+      refused = "redirect to another origin refused: " + OriginOf(api, target);
       break;
     }
     if (hops >= kMaxRedirects) {
@@ -377,10 +424,10 @@ WebResult Web::DownloadFile(const std::string& url, const std::string& path, dou
         rc = CURLE_OPERATION_TIMEDOUT;
         break;
       }
-      curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(std::lround(left * 1000))));
+      api.easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(std::lround(left * 1000))));
     }
-    curl_easy_setopt(t.easy, CURLOPT_URL, target.c_str());
-    rc = curl_easy_perform(t.easy);
+    api.easy_setopt(t.easy, CURLOPT_URL, target.c_str());
+    rc = api.easy_perform(t.easy);
   }
   r = t.Finish(rc);
   if (!refused.empty()) {
@@ -410,15 +457,20 @@ void Web::GetAsync(const std::string& url, double timeoutSeconds, Callback callb
   job->callback = std::move(callback);
   job->hasOwner = HasOwner(owner);
   job->owner = std::move(owner);
-  if (!job->transfer.Setup(url, timeoutSeconds, maxBytes, false, job->result.error)) {
-    TheWorker().AddFailed(std::move(job));
-    return;
-  }
+  job->url = url;
+  job->timeoutSeconds = timeoutSeconds;
+  job->maxBytes = maxBytes;
   TheWorker().Add(std::move(job));
 }
 
-int Web::PumpCompleted() { return TheWorker().Pump(); }
-int Web::Pending() { return TheWorker().Pending(); }
+int Web::PumpCompleted() {
+  Worker* worker = StartedWorker();
+  return worker ? worker->Pump() : 0;
+}
+int Web::Pending() {
+  Worker* worker = StartedWorker();
+  return worker ? worker->Pending() : 0;
+}
 bool Web::WaitForCompleted(double timeoutSeconds) { return TheWorker().WaitDone(timeoutSeconds); }
 
 std::vector<NetInterface> Web::Interfaces() {

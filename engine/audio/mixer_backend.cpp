@@ -1,6 +1,5 @@
 // The SDL_mixer backend: one mixer channel per voice, clips decoded to Mix_Chunks on first use.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/mixer_library.h"
 #include "engine/log.h"
 
 namespace engine::audio {
@@ -19,19 +19,22 @@ uint64_t g_generation = 0;
 // SDL_mixer has one device per process.
 bool g_open = false;
 bool g_leaveToExit = false;
+// The table the chunks were decoded with; freeing one outlives the backend.
+const MixerApi* g_chunkApi = nullptr;
 
-void FreeChunk(void* chunk) { Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk)); }
+void FreeChunk(void* chunk) { g_chunkApi->FreeChunk(static_cast<Mix_Chunk*>(chunk)); }
 
 int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
 
 class MixerBackend final : public AudioBackend {
  public:
-  explicit MixerBackend(int voices) : reserved_(static_cast<size_t>(voices), false), generation_(++g_generation) {}
+  MixerBackend(const MixerApi& mix, int voices)
+      : mix_(mix), reserved_(static_cast<size_t>(voices), false), generation_(++g_generation) {}
   ~MixerBackend() override {
     // Halted, the mixer holds no chunk, so freeing them is safe even while its thread runs on.
-    Mix_HaltChannel(-1);
+    mix_.HaltChannel(-1);
     if (g_leaveToExit) return;
-    Mix_CloseAudio();
+    mix_.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_open = false;
   }
@@ -52,8 +55,8 @@ class MixerBackend final : public AudioBackend {
       return -1;
     }
     const int channel = static_cast<int>(it - reserved_.begin());
-    Mix_Volume(channel, MixVolume(volume));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+    mix_.Volume(channel, MixVolume(volume));
+    if (mix_.PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) {
       Log::Warning(std::string("AudioDevice: cannot play ") + clip.name() + ": " + Mix_GetError());
       return -1;
     }
@@ -61,19 +64,19 @@ class MixerBackend final : public AudioBackend {
     return channel;
   }
 
-  bool Active(int voice) const override { return Valid(voice) && Mix_Playing(voice) != 0; }
+  bool Active(int voice) const override { return Valid(voice) && mix_.Playing(voice) != 0; }
   void SetVolume(int voice, float volume) override {
-    if (Valid(voice)) Mix_Volume(voice, MixVolume(volume));
+    if (Valid(voice)) mix_.Volume(voice, MixVolume(volume));
   }
   void Pause(int voice) override {
-    if (Valid(voice)) Mix_Pause(voice);
+    if (Valid(voice)) mix_.Pause(voice);
   }
   void Resume(int voice) override {
-    if (Valid(voice)) Mix_Resume(voice);
+    if (Valid(voice)) mix_.Resume(voice);
   }
   void Stop(int voice) override {
     if (!Valid(voice)) return;
-    Mix_HaltChannel(voice);
+    mix_.HaltChannel(voice);
     reserved_[static_cast<size_t>(voice)] = false;
   }
 
@@ -84,7 +87,7 @@ class MixerBackend final : public AudioBackend {
     if (void* d = clip.decoded(generation_)) return static_cast<Mix_Chunk*>(d);
     const auto& bytes = clip.bytes();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = rw ? mix_.LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
       Log::Warning("AudioDevice: cannot decode " + clip.name() + ": " + Mix_GetError());
       return nullptr;
@@ -93,6 +96,7 @@ class MixerBackend final : public AudioBackend {
     return chunk;
   }
 
+  const MixerApi& mix_;
   std::vector<bool> reserved_;
   uint64_t generation_;
 };
@@ -106,18 +110,22 @@ std::unique_ptr<AudioBackend> MakeMixerBackend(int voices) {
     Log::Warning("AudioDevice: the sound device is already open");
     return nullptr;
   }
+  // Loaded here, before the audio subsystem opens: without the library nothing is opened at all.
+  const MixerApi* mix = MixerLibrary().Get();
+  if (!mix) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning(std::string("AudioDevice: no audio subsystem: ") + SDL_GetError());
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     Log::Warning(std::string("AudioDevice: no sound device: ") + Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  Mix_AllocateChannels(voices);
+  mix->AllocateChannels(voices);
   g_open = true;
-  return std::make_unique<MixerBackend>(voices);
+  g_chunkApi = mix;
+  return std::make_unique<MixerBackend>(*mix, voices);
 }
 
 }  // namespace engine::audio

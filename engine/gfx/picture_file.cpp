@@ -1,7 +1,6 @@
 #include "engine/gfx/picture_file.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "engine/gfx/image_library.h"
 
 #define QOI_NO_STDIO
 #define QOI_IMPLEMENTATION
@@ -222,11 +223,36 @@ SDL_Surface* DecodePicture(const std::string& path) {
   std::optional<PictureHeader> header = ReadPictureHeader(path);
   if (!header) return nullptr;
   if (header->format == PictureFormat::Qoi) return DecodeQoi(path);
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  const ImageApi* img = ImageLibrary().Get();
+  SDL_Surface* loaded = img ? img->Load(path.c_str()) : nullptr;
   if (!loaded || loaded->format->format == SDL_PIXELFORMAT_ARGB8888) return loaded;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
   return argb;
+}
+
+std::string FastestPictureFile(const std::string& path) {
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0) {
+    std::string twin = path.substr(0, path.size() - 4) + ".qoi";
+    if (ReadPictureHeader(twin)) return twin;
+  }
+  return path;
+}
+
+SDL_Surface* DecodePictureBytes(const void* data, size_t size, std::string& error) {
+  const ImageApi* img = ImageLibrary().Get();
+  if (!img) {
+    error = "SDL2_image cannot be loaded: " + ImageLibrary().error();
+    return nullptr;
+  }
+  if (size > static_cast<size_t>(INT32_MAX)) {
+    error = "picture too large";
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  SDL_Surface* surf = rw ? img->Load_RW(rw, 1) : nullptr;
+  if (!surf) error = SDL_GetError();
+  return surf;
 }
 
 }  // namespace engine::gfx

@@ -25,6 +25,11 @@ struct PictureHeader {
 std::optional<PictureHeader> ReadPictureHeader(const std::string& path);
 // The whole picture as a straight-alpha ARGB8888 surface (the caller frees it), or null.
 SDL_Surface* DecodePicture(const std::string& path);
+// The QOI twin the asset generator writes beside a PNG when there is one, else `path` itself.
+std::string FastestPictureFile(const std::string& path);
+// A picture in any format SDL_image reads (PNG, JPEG, ...) from memory, in the format it was decoded to
+// (the caller frees it); null with the reason in `error` when it cannot be decoded.
+SDL_Surface* DecodePictureBytes(const void* data, size_t size, std::string& error);
 // A QOI file of w x h pixels decoded straight into premultiplied ARGB with a one-texel border that
 // repeats the edges ((w + 2) x (h + 2) words, see SoftTexture), in one pass with no straight copy.
 // False (out unchanged in size) when the file is not such a picture.

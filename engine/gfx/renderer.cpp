@@ -2,7 +2,6 @@
 #include "engine/gfx/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/gfx/picture_file.h"
 #include "engine/gfx/png_write.h"
 #include "engine/gfx/render_target.h"
 #include "engine/gfx/texture.h"
@@ -151,7 +151,7 @@ bool Renderer::WindowPlacement(int& x, int& y, int& w, int& h) const {
 
 void Renderer::SetWindowIcon(const std::string& pngPath) {
   if (!window_) return;
-  SDL_Surface* icon = IMG_Load(pngPath.c_str());
+  SDL_Surface* icon = DecodePicture(FastestPictureFile(pngPath));
   if (!icon) {
     Log::Warning("Renderer: no window icon: " + Log::Quote(pngPath));
     return;

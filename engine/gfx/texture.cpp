@@ -2,7 +2,6 @@
 #include "engine/gfx/texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,13 +30,7 @@ std::unique_ptr<Texture> Texture::LoadPNG(const std::string& path) {
   return std::unique_ptr<Texture>(new Texture(path, header->width, header->height));
 }
 
-std::unique_ptr<Texture> Texture::LoadFile(const std::string& path) {
-  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0) {
-    const std::string twin = path.substr(0, path.size() - 4) + ".qoi";
-    if (ReadPictureHeader(twin)) return LoadPNG(twin);
-  }
-  return LoadPNG(path);
-}
+std::unique_ptr<Texture> Texture::LoadFile(const std::string& path) { return LoadPNG(FastestPictureFile(path)); }
 
 std::unique_ptr<Texture> Texture::FromRGBA(int w, int h, const uint8_t* rgba) {
   if (w <= 0 || h <= 0 || !rgba) return nullptr;

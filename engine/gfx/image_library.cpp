@@ -1,0 +1,26 @@
+// Binding SDL_image's table.
+#include "engine/gfx/image_library.h"
+
+namespace engine::gfx {
+namespace {
+
+void BindImage(void* handle, ImageApi& api, std::string& missing) {
+#ifdef __EMSCRIPTEN__
+#define MINDLOFT_IMAGE_BIND(name) api.name = &::IMG_##name;
+#else
+#define MINDLOFT_IMAGE_BIND(name) \
+  api.name = reinterpret_cast<decltype(api.name)>(FindLibrarySymbol(handle, "IMG_" #name, missing));
+#endif
+  MINDLOFT_IMAGE_FUNCTIONS(MINDLOFT_IMAGE_BIND)
+#undef MINDLOFT_IMAGE_BIND
+}
+
+}  // namespace
+
+LazyLibrary<ImageApi>& ImageLibrary() {
+  static LazyLibrary<ImageApi> library("SDL2_image", "pictures other than the game's own cannot be shown",
+                                       {"libSDL2_image-2.0.so.0"}, &BindImage);
+  return library;
+}
+
+}  // namespace engine::gfx

@@ -69,7 +69,8 @@ std::optional<nlohmann::json> Assets::LoadJson(const std::string& path, AssetKin
 void Assets::UnloadUnused() {
   ++generation_;
   for (auto it = sprites_.begin(); it != sprites_.end();) {
-    if (it->second.use_count() == 1 && lastAsked_[it->first] + 1 < generation_) {
+    // Asked for in generation g (the build just before switch g + 1): kept through switch g + 2.
+    if (it->second.use_count() == 1 && lastAsked_[it->first] + 2 < generation_) {
       lastAsked_.erase(it->first);
       it = sprites_.erase(it);
     } else {

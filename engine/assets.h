@@ -30,8 +30,9 @@ class Assets {
   std::optional<nlohmann::json> LoadJson(const std::string& path, AssetKind kind);
   bool Exists(const std::string& path, AssetKind kind) const { return files_.Exists(path, kind); }
 
-  // Drops what nothing holds and nothing asked for since the switch before this one: a level left for
-  // the lobby keeps its pictures, so entering it again decodes nothing.
+  // Called once per scene switch, after the new scene is built. Drops what nothing holds and nothing
+  // asked for since the build before the previous switch: a level's pictures, asked for while it is
+  // built, outlive the switch back to the lobby, so entering it again decodes nothing.
   void UnloadUnused();
 
  private:

@@ -1,4 +1,5 @@
-// The asset store keeps pictures across one scene switch, so going back into a level finds them.
+// The asset store keeps a level's pictures across the switch back to the lobby, so going back into the
+// level finds them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,28 +24,40 @@ void WritePicture(const std::string& file) {
   SDL_FreeSurface(s);
 }
 
-TEST(Assets, AnUnusedPictureSurvivesOneSwitchAndGoesAtTheNext) {
+// Each switch as the game makes it: the old scene lets go of its pictures, the new one is built (asking
+// for its own), then the store unloads.
+TEST(Assets, ALevelsPicturesOutliveTheWayBackToTheLobbyAndGoWhenAnotherLevelIsEntered) {
   TempDir dir;
   WritePicture(dir.File("Sprite/Level/Ball.png"));
+  WritePicture(dir.File("Sprite/Other/Tile.png"));
   WritePicture(dir.File("Sprite/Hall/Card.png"));
   Assets store;
   store.SetRoot(dir.path());
-  std::weak_ptr<Sprite> ball = store.LoadSprite("Sprite/Level/Ball");
-  ASSERT_FALSE(ball.expired());
   SpritePtr card = store.LoadSprite("Sprite/Hall/Card");  // held by the lobby throughout
-  // Leaving the level for the lobby: the level's pictures are kept.
+  store.UnloadUnused();
+  // Into the level: built, then the switch's unload.
+  SpritePtr held = store.LoadSprite("Sprite/Level/Ball");
+  ASSERT_TRUE(held);
+  std::weak_ptr<Sprite> ball = held;
   store.UnloadUnused();
   ASSERT_FALSE(ball.expired());
-  // Back into the level: the same picture, not a new decode.
-  EXPECT_EQ(store.LoadSprite("Sprite/Level/Ball"), ball.lock());
+  // Back to the lobby: the level lets go, and its pictures are kept.
+  held.reset();
   store.UnloadUnused();
-  EXPECT_FALSE(ball.expired());
-  // Two switches without it: it goes; what is still used stays.
+  ASSERT_FALSE(ball.expired());
+  // Into the level again: the same picture, not a new decode; kept again on the way back.
+  held = store.LoadSprite("Sprite/Level/Ball");
+  EXPECT_EQ(held, ball.lock());
+  store.UnloadUnused();
+  held.reset();
+  store.UnloadUnused();
+  ASSERT_FALSE(ball.expired());
+  // Into another level: the first one's pictures go; what is still used stays.
+  SpritePtr tile = store.LoadSprite("Sprite/Other/Tile");
   store.UnloadUnused();
   EXPECT_TRUE(ball.expired());
-  EXPECT_EQ(store.LoadSprite("Sprite/Hall/Card"), card);
-  store.UnloadUnused();
-  store.UnloadUnused();
+  EXPECT_FALSE(store.LoadSprite("Sprite/Level/Ball") == nullptr);  // and can be loaded anew
+  for (int i = 0; i < 3; ++i) store.UnloadUnused();
   EXPECT_EQ(store.LoadSprite("Sprite/Hall/Card"), card);
 }
 

@@ -4,10 +4,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "engine/gfx/picture_file.h"
 #include "engine/parallel.h"
@@ -20,6 +25,19 @@ namespace {
 SDL_ScaleMode ToSdl(TextureFilter f) { return f == TextureFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear; }
 
 }  // namespace
+
+struct Texture::Ahead {
+  enum class State { Queued, Running, Done, Off };
+  // Copies of what the decode needs: the helper never reads the texture.
+  std::string file;
+  int width = 0, height = 0;
+  std::mutex m;
+  std::condition_variable done;
+  State state = State::Queued;  // under m
+  bool ok = false;
+  std::vector<uint32_t> texels;
+  std::unique_ptr<TexelRuns> runs;  // instead of texels, as the decoder chose
+};
 
 std::unique_ptr<Texture> Texture::LoadPNG(const std::string& path) {
   std::optional<PictureHeader> header = ReadPictureHeader(path);
@@ -80,6 +98,11 @@ SDL_Surface* Texture::Surface() const {
 }
 
 Texture::~Texture() {
+  if (ahead_) {
+    // A decode not yet begun is called off; one running finishes into its own result and is dropped.
+    std::lock_guard<std::mutex> lock(ahead_->m);
+    if (ahead_->state == Ahead::State::Queued) ahead_->state = Ahead::State::Off;
+  }
   for (auto& u : uploads_) {
     if (u.context.lock()) SDL_DestroyTexture(u.texture);
   }
@@ -89,6 +112,7 @@ Texture::~Texture() {
 float Texture::AlphaAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   uint32_t px;
+  if (!surface_ && premultiplied_.empty() && !runs_ && ahead_) Claim();
   if (!surface_ && !premultiplied_.empty()) {
     // Premultiplying keeps alpha as it was.
     px = premultiplied_[static_cast<size_t>(y + 1) * (width_ + 2) + x + 1];
@@ -129,7 +153,85 @@ bool Texture::DecodesFromQoi() const {
          file_.compare(file_.size() - 4, 4, ".qoi") == 0;
 }
 
+void Texture::Prefetch(std::vector<const Texture*> textures) {
+#ifdef __EMSCRIPTEN__
+  (void)textures;  // no threads: each picture decodes at its first use
+#else
+  std::erase_if(textures, [](const Texture* t) { return !t || t->ahead_ || !t->DecodesFromQoi(); });
+  std::sort(textures.begin(), textures.end());
+  textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
+  if (textures.empty()) return;
+  // Largest first: the one most likely to be drawn before it is done gets the longest start.
+  std::stable_sort(textures.begin(), textures.end(), [](const Texture* a, const Texture* b) {
+    return int64_t{a->width_} * a->height_ > int64_t{b->width_} * b->height_;
+  });
+  struct Batch {
+    std::vector<std::shared_ptr<Ahead>> jobs;
+    std::atomic<size_t> next{0};
+  };
+  auto batch = std::make_shared<Batch>();
+  for (const Texture* t : textures) {
+    auto a = std::make_shared<Ahead>();
+    a->file = t->file_;
+    a->width = t->width_;
+    a->height = t->height_;
+    t->ahead_ = a;
+    batch->jobs.push_back(std::move(a));
+  }
+  auto run = [batch] {
+    for (size_t i; (i = batch->next.fetch_add(1)) < batch->jobs.size();) {
+      Ahead& a = *batch->jobs[i];
+      {
+        std::lock_guard<std::mutex> lock(a.m);
+        if (a.state != Ahead::State::Queued) continue;  // claimed or dropped before it began
+        a.state = Ahead::State::Running;
+      }
+      std::vector<uint32_t> texels;
+      std::unique_ptr<TexelRuns> runs;
+      const bool ok = DecodeQoiTexels(a.file, a.width, a.height, texels, runs);
+      {
+        std::lock_guard<std::mutex> lock(a.m);
+        a.ok = ok;
+        a.texels = std::move(texels);
+        a.runs = std::move(runs);
+        a.state = Ahead::State::Done;
+      }
+      a.done.notify_all();
+    }
+  };
+  // Two helpers: enough to stay ahead of a panel or a scene, few enough to leave the frame its cores.
+  const size_t helpers = std::min<size_t>(2, batch->jobs.size());
+  for (size_t i = 0; i < helpers; ++i) {
+    try {
+      std::thread(run).detach();
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: whatever is still queued decodes at its first use
+    }
+  }
+#endif
+}
+
+bool Texture::Claim() const {
+  const std::shared_ptr<Ahead> a = std::move(ahead_);
+  ahead_.reset();
+  if (!a) return !premultiplied_.empty() || runs_;
+  std::unique_lock<std::mutex> lock(a->m);
+  if (a->state == Ahead::State::Queued) {
+    a->state = Ahead::State::Off;  // not begun: the caller decodes it now rather than wait
+    return false;
+  }
+  a->done.wait(lock, [&] { return a->state == Ahead::State::Done; });
+  // A file that failed is left to the caller's own decode, which reports it.
+  if (a->ok && premultiplied_.empty() && !runs_ && !surface_) {
+    premultiplied_ = std::move(a->texels);
+    runs_ = std::move(a->runs);
+  }
+  return !premultiplied_.empty() || runs_;
+}
+
 void Texture::DecodeTogether(std::vector<const Texture*> textures) {
+  for (const Texture* t : textures)
+    if (t && t->ahead_) t->Claim();
   std::erase_if(textures, [](const Texture* t) { return !t || !t->DecodesFromQoi(); });
   std::sort(textures.begin(), textures.end());
   textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
@@ -148,6 +250,7 @@ void Texture::DecodeTogether(std::vector<const Texture*> textures) {
 
 SoftTexture Texture::Soft() const {
   const bool linear = filter_ == TextureFilter::Linear;
+  if (ahead_) Claim();
   if (DecodesFromQoi()) DecodeQoiTexels(file_, width_, height_, premultiplied_, runs_);
   if (runs_) return {nullptr, width_, height_, linear, runs_.get()};
   return {Premultiplied(), width_, height_, linear};
@@ -155,6 +258,7 @@ SoftTexture Texture::Soft() const {
 
 const uint32_t* Texture::Premultiplied() const {
   if (!premultiplied_.empty()) return premultiplied_.data();
+  if (ahead_) Claim();
   if (runs_) {
     // Asked for every texel at once: the runs give way to the whole buffer.
     premultiplied_.resize(static_cast<size_t>(width_ + 2) * (height_ + 2));

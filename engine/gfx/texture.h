@@ -61,8 +61,17 @@ class Texture {
   // Decodes, side by side, the premultiplied texels of those pictures that would come straight from a
   // QOI file on first use: what the headless renderer is about to draw. Anything else waits for its use.
   static void DecodeTogether(std::vector<const Texture*> textures);
+  // Starts decoding, on helper threads, the premultiplied texels of those pictures that would come
+  // straight from a QOI file on first use: the art a panel or a scene is about to show. A use that
+  // comes while a picture's decode runs waits for it; one that comes before it began decodes the
+  // picture itself, so nothing ever waits for work that has not started. The helpers touch only the
+  // file and a result of their own: a picture destroyed meanwhile just leaves its result unclaimed.
+  static void Prefetch(std::vector<const Texture*> textures);
   // Whether the pixels have been decoded (or were given); a lazily loaded picture has none until used.
+  // A prefetched picture counts once its texels are claimed, at its first use.
   bool decoded() const { return surface_ != nullptr || !premultiplied_.empty() || runs_ != nullptr; }
+  // Whether a prefetch of this picture waits to be claimed (queued, running or done).
+  bool prefetching() const { return ahead_ != nullptr; }
 
  private:
   explicit Texture(SDL_Surface* argb);
@@ -83,6 +92,11 @@ class Texture {
   mutable std::vector<Upload> uploads_;
   mutable std::vector<uint32_t> premultiplied_;
   mutable std::unique_ptr<TexelRuns> runs_;  // instead of premultiplied_, for a large flat-coloured picture
+  struct Ahead;  // one picture's prefetch, shared with the helper that runs it
+  mutable std::shared_ptr<Ahead> ahead_;
+  // Claims a prefetch: takes its texels once done, waits while it runs, calls it off when it has not
+  // begun. True when the texels are in.
+  bool Claim() const;
 };
 
 }  // namespace engine::gfx

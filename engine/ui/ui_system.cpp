@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/skeleton_animation.h"
 #include "engine/world.h"
 #include "engine/world2d/world_renderer.h"
 
@@ -224,6 +225,17 @@ void UISystem::Render() {
   for (const Item* it : order_) draw(*it);
   r.ClearClip();
   if (!r.probing()) StartupPhases::Mark("first render");
+}
+
+void UISystem::PrefetchPictures(const GameObject& root) {
+  std::vector<const gfx::Texture*> pictures;
+  auto add = [&](const SpritePtr& s) {
+    if (s && s->texture) pictures.push_back(s->texture.get());
+  };
+  for (const Image* img : root.GetComponentsInChildren<Image>(true)) add(img->sprite());
+  for (const SkeletonAnimation* anim : root.GetComponentsInChildren<SkeletonAnimation>(true))
+    for (const SpritePtr& s : anim->sprites()) add(s);
+  gfx::Texture::Prefetch(std::move(pictures));
 }
 
 void UISystem::InDrawOrder(const std::vector<Item>& items, std::vector<const Item*>& out) {

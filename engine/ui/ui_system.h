@@ -52,6 +52,9 @@ class UISystem {
   static gfx::ScreenRect ScreenBounds(const GameObject& go);
   // Whether the object and its ancestors are active and not scaled to nothing or fully faded.
   static bool IsVisible(const GameObject& go);
+  // Starts decoding, off the main thread, the pictures of the images and animations under `root`,
+  // hidden ones included: what a panel about to open will show (see Texture::Prefetch).
+  static void PrefetchPictures(const GameObject& root);
 
   void LayoutNow();
   void Render();

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "lobby/Panel/QuitPanel.h"
 
 #include "core/AppConst.h"
@@ -113,6 +114,10 @@ void UIMgr::SetPropAvailable(bool on, const std::string& reasonTip) {
 }
 
 void UIMgr::ShowBarForLevel(const std::string& sceneName, int stageID) {
+  // A level begins: the result panels' pictures decode off the main thread while it is played, so
+  // the first frame of the panel only draws.
+  if (auto* p = winPanel.get()) engine::UISystem::PrefetchPictures(*p->gameObject());
+  if (auto* p = failPanel.get()) engine::UISystem::PrefetchPictures(*p->gameObject());
   auto* bar = btnPanel.get();
   if (!bar) return;
   if (auto* t = bar->LevelText.get()) t->SetText("阶段" + Core::Util::ToChinese(stageID));

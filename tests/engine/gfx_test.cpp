@@ -1,6 +1,7 @@
 // Tests of the drawing backend: headless and offscreen read-back, pictures, 9-slices, lines, text, asset files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <numbers>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/asset_files.h"
@@ -852,6 +854,114 @@ TEST(SoftRaster, PicturesKeptAsRunsDrawLikeTheirWholeTexels) {
     EXPECT_EQ(differ, 0u);
     EXPECT_GT(drawn, 1000u);  // the case draws something
   }
+}
+
+// A w x h QOI file of busy pixels (no long runs), so that decoding it takes real work.
+std::string WriteBusyQoi(const std::string& file, int w, int h, int seed) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (size_t k = 0; k < px.size(); ++k) px[k] = static_cast<uint8_t>(k * (7 + seed) + seed + (k >> 9));
+  return WriteQoi(file, w, h, px);
+}
+
+std::vector<uint32_t> TexelsOf(const Texture& t) {
+  const uint32_t* p = t.Premultiplied();
+  return std::vector<uint32_t>(p, p + static_cast<size_t>(t.width() + 2) * (t.height() + 2));
+}
+
+TEST(Texture, PrefetchedPicturesHoldWhatTheyDecodeToAloneWhicheverUseClaimsThem) {
+  TempDir dir;
+  const std::string png = dir.File("pic.png"), qoi = dir.File("pic.qoi");
+  WritePictureFiles(png, qoi);
+  // Each way a frame first uses a picture: drawn, drawn in a batch, hit-tested.
+  enum class Use { Draw, Batch, Hit };
+  const Use uses[] = {Use::Draw, Use::Batch, Use::Hit, Use::Draw, Use::Batch, Use::Hit};
+  std::vector<std::unique_ptr<Texture>> qois;
+  for (int i = 0; i < 6; ++i) {
+    qois.push_back(Texture::LoadPNG(WriteBusyQoi(dir.File("q" + std::to_string(i) + ".qoi"), 40 + 90 * i, 30 + 70 * i, i)));
+    ASSERT_NE(qois.back(), nullptr);
+  }
+  auto fromPng = Texture::LoadPNG(png);
+  auto already = Texture::LoadPNG(qoi);
+  already->Premultiplied();
+  std::vector<const Texture*> list{fromPng.get(), already.get(), nullptr};
+  for (auto& t : qois) list.push_back(t.get());
+  list.push_back(qois[3].get());
+  Texture::Prefetch(list);
+  Texture::Prefetch({qois[1].get()});  // asked again while under way: still the one prefetch
+  // Only what would come straight from a QOI file and is not yet in memory is fetched ahead.
+  EXPECT_FALSE(fromPng->prefetching());
+  EXPECT_FALSE(already->prefetching());
+  for (size_t i = 0; i < qois.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(qois[i]->prefetching());
+    EXPECT_FALSE(qois[i]->decoded());
+  }
+  std::vector<const Texture*> batch;
+  for (size_t i = 0; i < qois.size(); ++i) {
+    if (uses[i] == Use::Draw) qois[i]->Premultiplied();
+    if (uses[i] == Use::Batch) batch.push_back(qois[i].get());
+    if (uses[i] == Use::Hit) qois[i]->AlphaAt(1, 1);
+  }
+  Texture::DecodeTogether(batch);
+  for (size_t i = 0; i < qois.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(qois[i]->decoded());
+    EXPECT_FALSE(qois[i]->prefetching());
+    auto alone = Texture::LoadPNG(dir.File("q" + std::to_string(i) + ".qoi"));
+    EXPECT_EQ(TexelsOf(*qois[i]), TexelsOf(*alone));
+    EXPECT_EQ(qois[i]->AlphaAt(7, 5), alone->AlphaAt(7, 5));
+  }
+}
+
+TEST(Texture, APrefetchedFlatPictureIsKeptAsRunsAsItsOwnDecodeKeepsIt) {
+  TempDir dir;
+  const std::string file = WriteQoi(dir.File("flat.qoi"), 600, 400, FlatArt(600, 400, 0));
+  auto t = Texture::LoadPNG(file), alone = Texture::LoadPNG(file);
+  Texture::Prefetch({t.get()});
+  ASSERT_TRUE(t->prefetching());
+  const SoftTexture soft = t->Soft();
+  EXPECT_FALSE(t->prefetching());
+  ASSERT_NE(soft.runs, nullptr);
+  EXPECT_EQ(soft.premultiplied, nullptr);
+  EXPECT_EQ(t->AlphaAt(599, 10), alone->AlphaAt(599, 10));
+  EXPECT_EQ(TexelsOf(*t), TexelsOf(*alone));
+}
+
+TEST(Texture, APrefetchedFileThatBreaksAfterItsHeaderShowsTransparentAndSaysSo) {
+  TempDir dir;
+  LogCapture log;
+  Log::SetEcho(false);
+  const std::string file = WriteBusyQoi(dir.File("big.qoi"), 64, 64, 3);
+  std::filesystem::resize_file(file, 20);
+  auto t = Texture::LoadPNG(file);
+  ASSERT_NE(t, nullptr);
+  Texture::Prefetch({t.get()});
+  EXPECT_TRUE(t->prefetching());
+  EXPECT_EQ(TexelsOf(*t), std::vector<uint32_t>(66 * 66, 0));
+  EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+  Log::SetEcho(true);
+}
+
+TEST(Texture, PicturesDestroyedWhileTheirPrefetchRunsLeaveTheHelpersNothingToTouch) {
+  TempDir dir;
+  std::vector<std::string> files;
+  for (int i = 0; i < 6; ++i) files.push_back(WriteBusyQoi(dir.File("p" + std::to_string(i) + ".qoi"), 700, 700, i));
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<Texture>> pictures;
+    std::vector<const Texture*> list;
+    for (const auto& f : files) {
+      pictures.push_back(Texture::LoadPNG(f));
+      list.push_back(pictures.back().get());
+    }
+    Texture::Prefetch(list);
+    // Some are queued, some under way, when their owner lets go: a panel or a scene left at once.
+    pictures.clear();
+  }
+  // Later pictures of the same files still fetch ahead and decode right while the first helpers end.
+  auto again = Texture::LoadPNG(files[0]);
+  Texture::Prefetch({again.get()});
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(TexelsOf(*again), TexelsOf(*Texture::LoadPNG(files[0])));
 }
 
 TEST(Texture, BrokenFilesAreRefusedOrShowTransparent) {

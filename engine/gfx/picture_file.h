@@ -35,7 +35,7 @@ SDL_Surface* DecodePictureBytes(const void* data, size_t size, std::string& erro
 // False (out unchanged in size) when the file is not such a picture.
 bool DecodeQoiPremultiplied(const std::string& path, int w, int h, std::vector<uint32_t>& out);
 // Pictures of at least this many texels may be kept as runs.
-constexpr size_t kRunsFromTexels = 256 * 256;
+constexpr size_t kRunsFromTexels = 128 * 128;
 // The same texels, kept as runs (`runs` set, `full` emptied) when the picture is that large and mostly runs
 // of equal texels along its rows, else in `full` as above (`runs` reset). False, both unchanged, when
 // the file is not such a picture.

@@ -751,8 +751,9 @@ TEST(Texture, LargeFlatPicturesAreKeptAsRunsWithTheSameTexels) {
   };
   const Case cases[] = {{"large and flat", 640, 400, FlatArt(640, 400, 0), true},
                         {"large but noisy", 640, 400, FlatArt(640, 400, 200), false},
-                        {"flat but small", 200, 200, FlatArt(200, 200, 0), false},
+                        {"flat but small", 120, 120, FlatArt(120, 120, 0), false},
                         {"flat, then noise", 300, 300, flatThenNoise(), false}};
+  static_assert(120 * 120 < kRunsFromTexels && 300 * 300 >= kRunsFromTexels);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = WriteQoi(dir.File("art.qoi"), c.w, c.h, c.rgba);

@@ -1,6 +1,9 @@
 // Entry point: reads the command line, boots the game, runs the window or the automation script.
 #include <cstdio>
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/driver.h"
 #include "app/game_app.h"
@@ -11,6 +14,11 @@
 
 int main(int argc, char** argv) {
   engine::StartupPhases::Mark("main");
+#ifdef __GLIBC__
+  // The helper threads (pictures decoded side by side, large draws and screenshots in bands) live for
+  // one task each: one heap for all reuses what they free, where a heap per thread would keep it.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   app::ParseResult parsed = app::ParseOptions(argc, argv);
   if (parsed.showHelp) {
     std::fputs(app::UsageText().c_str(), stdout);

@@ -106,25 +106,15 @@ std::vector<uint8_t> EncodePngARGB(const uint32_t* argb, int w, int h, int pitch
   }
   ParallelFor(parts.size(), [&](size_t i) { parts[i].Run(argb, w, pitch, level); });
 
-  std::vector<uint8_t> z;
+  // The file is put together in one buffer, each band's output let go once it is in.
   size_t zsize = 2 + 4;
   for (const auto& p : parts) {
     if (!p.ok) return {};
     zsize += p.outSize;
   }
-  z.reserve(zsize);
-  z.push_back(0x78);  // deflate, 32 KB window
-  z.push_back(0x01);  // fastest; (0x78 << 8 | 0x01) is a multiple of 31
-  uLong adler = 1;
-  for (const auto& p : parts) {
-    z.insert(z.end(), p.out.get(), p.out.get() + p.outSize);
-    adler = adler32_combine(adler, p.adler, static_cast<z_off_t>(p.rawSize));
-  }
-  Put32(z, static_cast<uint32_t>(adler));
-  parts.clear();
-
+  if (zsize > 0x7FFFFFFFu) return {};  // more than one chunk can hold
   std::vector<uint8_t> out;
-  out.reserve(z.size() + 64);
+  out.reserve(8 + 25 + 12 + zsize + 12);
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   out.insert(out.end(), kSignature, kSignature + 8);
   std::vector<uint8_t> ihdr;
@@ -133,7 +123,19 @@ std::vector<uint8_t> EncodePngARGB(const uint32_t* argb, int w, int h, int pitch
   const uint8_t rest[5] = {8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, adaptive filters, no interlace
   ihdr.insert(ihdr.end(), rest, rest + 5);
   Chunk(out, "IHDR", ihdr.data(), ihdr.size());
-  Chunk(out, "IDAT", z.data(), z.size());
+  Put32(out, static_cast<uint32_t>(zsize));
+  const size_t idat = out.size();
+  out.insert(out.end(), {'I', 'D', 'A', 'T'});
+  out.push_back(0x78);  // deflate, 32 KB window
+  out.push_back(0x01);  // fastest; (0x78 << 8 | 0x01) is a multiple of 31
+  uLong adler = 1;
+  for (auto& p : parts) {
+    out.insert(out.end(), p.out.get(), p.out.get() + p.outSize);
+    p.out.reset();
+    adler = adler32_combine(adler, p.adler, static_cast<z_off_t>(p.rawSize));
+  }
+  Put32(out, static_cast<uint32_t>(adler));
+  Put32(out, static_cast<uint32_t>(crc32(0, out.data() + idat, static_cast<uInt>(out.size() - idat))));
   Chunk(out, "IEND", nullptr, 0);
   return out;
 }

@@ -189,6 +189,7 @@ bool DecodeQoiTexels(const std::string& path, int w, int h, std::vector<uint32_t
   RunsSink sink{std::make_unique<TexelRuns>(w, h), std::vector<uint32_t>(stride), px, stride, texels / 5};
   if (!DecodeQoiRows(bytes, w, h, sink)) return false;
   if (sink.runs) {
+    sink.runs->Shrink();
     runs = std::move(sink.runs);
     full.clear();
     full.shrink_to_fit();

@@ -37,6 +37,12 @@ void TexelRuns::AddRow(const uint32_t* texels) {
   rows_.push_back(row);
 }
 
+void TexelRuns::Shrink() {
+  colours_.shrink_to_fit();
+  ends_.shrink_to_fit();
+  rows_.shrink_to_fit();
+}
+
 void TexelRuns::Expand(int first, int last, uint32_t* out) const {
   const size_t stride = static_cast<size_t>(width_) + 2;
   for (int b = first; b <= last; ++b, out += stride) {

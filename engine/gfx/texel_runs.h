@@ -22,6 +22,8 @@ class TexelRuns {
 
   // Appends the next row of width texels.
   void AddRow(const uint32_t* texels);
+  // Gives back the room kept for rows to come, once the last is in.
+  void Shrink();
   // Writes rows [first, last] of the bordered picture as SoftTexture lays it out ((width + 2) words a row;
   // row 0 and row height + 1 repeat the edge rows, each row starts and ends with a repeat of its edge
   // texel), one after another from out. Every row must have been added.

@@ -18,6 +18,8 @@
 #include "core/Md5.h"
 #include "core/NBaseData.h"
 #include "core/Util.h"
+#include "engine/gfx/png_write.h"
+#include "engine/gfx/texture.h"
 #include "engine/log.h"
 #include "engine/random.h"
 
@@ -447,6 +449,44 @@ TEST(NBaseDataTest, ReadsAndWritesTheEnvelope) {
       nlohmann::json::parse(R"({"code":"1","message":"none","data":{}})").get<Core::NBaseData<Core::NEmptyData>>();
   EXPECT_EQ(empty.message, "none");
   EXPECT_EQ(nlohmann::json(empty)["data"], nlohmann::json::object());
+}
+
+std::string ToBase64(const std::vector<uint8_t>& bytes) {
+  static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const uint32_t n = uint32_t{bytes[i]} << 16 | (i + 1 < bytes.size() ? uint32_t{bytes[i + 1]} << 8 : 0) |
+                       (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+    out += kAlphabet[n >> 18 & 63];
+    out += kAlphabet[n >> 12 & 63];
+    out += i + 1 < bytes.size() ? kAlphabet[n >> 6 & 63] : '=';
+    out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
+  }
+  return out;
+}
+
+TEST(UtilPictureTest, Base64PicturesDecodeAndBadDataIsLoggedNotShown) {
+  const uint32_t argb[2] = {0xFFFF0000u, 0x80102030u};
+  const std::string png = ToBase64(engine::gfx::EncodePngARGB(argb, 2, 1, 2));
+  engine::SpritePtr sprite = Util::Base64ToSprite(png);
+  ASSERT_NE(sprite, nullptr);
+  ASSERT_NE(sprite->texture, nullptr);
+  EXPECT_EQ(sprite->texture->width(), 2);
+  EXPECT_EQ(sprite->texture->height(), 1);
+  EXPECT_EQ(sprite->texture->RGBA(), (std::vector<uint8_t>{255, 0, 0, 255, 0x10, 0x20, 0x30, 0x80}));
+  // Line breaks, as a mail-style encoder writes them, are skipped.
+  EXPECT_NE(Util::Base64ToSprite(png.substr(0, 10) + "\r\n" + png.substr(10)), nullptr);
+
+  const std::string notAPicture = ToBase64({'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
+  for (const std::string& bad : {notAPicture, std::string("%%%%")}) {
+    engine::LogCapture log;
+    engine::Log::SetEcho(false);
+    EXPECT_EQ(Util::Base64ToSprite(bad), nullptr) << bad;
+    engine::Log::SetEcho(true);
+    const auto errors = log.Texts(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << bad;
+    EXPECT_EQ(errors[0].rfind("FromBase64String", 0), 0u) << errors[0];
+  }
 }
 
 }  // namespace

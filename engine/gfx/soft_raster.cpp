@@ -18,6 +18,7 @@ constexpr int kSubBits = 8;  // sub-pixel precision of vertex positions
 constexpr int64_t kOne = int64_t{1} << kSubBits;
 constexpr int64_t kHalf = kOne / 2;
 constexpr float kMaxCoord = 32768.f;  // keeps every edge product inside 64 bits
+constexpr int kFlatScanTexels = 64 * 64;  // pictures up to this size are checked for a single colour
 
 // The per-pixel helpers must inline into the span loops even where the compiler would rather not.
 #define SOFT_INLINE inline __attribute__((always_inline))
@@ -192,6 +193,7 @@ void Triangle(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* t
   const double PX[3] = {X[0] / double(kOne), X[1] / double(kOne), X[2] / double(kOne)};
   const double PY[3] = {Y[0] / double(kOne), Y[1] / double(kOne), Y[2] / double(kOne)};
   Mode mode = Mode::Solid;
+  bool flat = false;  // a textured triangle whose texture is a single colour
   Plane pu, pv, pr, pg, pb, pa;
   Sampler sampler{};
   if (tex && tex->premultiplied && tex->width > 0 && tex->height > 0 && tex->width < 32768 && tex->height < 32768) {
@@ -208,6 +210,16 @@ void Triangle(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* t
       const double fu = pu.At(0.5, 0.5), fv = pv.At(0.5, 0.5);
       if (std::fabs(fu - std::floor(fu) - 0.5) < 1e-3 && std::fabs(fv - std::floor(fv) - 0.5) < 1e-3) mode = Mode::Nearest;
     }
+    // A small picture of one colour throughout (a panel's dim, stretched over the screen): every sample,
+    // filtered or not, is that texel, so the triangle is drawn as a solid of it.
+    if (uniform && tex->width * tex->height <= kFlatScanTexels) {
+      const uint32_t* all = tex->premultiplied;
+      const size_t n = static_cast<size_t>(tex->width + 2) * (tex->height + 2);
+      if (std::all_of(all, all + n, [&](uint32_t t) { return t == all[0]; })) {
+        flat = true;
+        mode = Mode::Solid;
+      }
+    }
   }
   if (!uniform) {
     pr = Plane::Through(PX, PY, vs[0]->r, vs[1]->r, vs[2]->r);
@@ -215,8 +227,9 @@ void Triangle(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* t
     pb = Plane::Through(PX, PY, vs[0]->b, vs[1]->b, vs[2]->b);
     pa = Plane::Through(PX, PY, vs[0]->a, vs[1]->a, vs[2]->a);
   }
-  const uint32_t solid = tint0.Solid();
   const bool plain = uniform && tint0.white();
+  const uint32_t solid = !flat ? tint0.Solid() : plain ? tex->premultiplied[0] : tint0.Apply(tex->premultiplied[0]);
+  if (flat && (solid >> 24) == 0) return;
 
   for (int row = rowFirst; row <= rowLast; ++row) {
     const int64_t py = row * kOne + kHalf;
@@ -236,6 +249,9 @@ void Triangle(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* t
     const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi);
     const double cy = row + 0.5, cx = x0 + 0.5;
     if (mode == Mode::Solid && uniform) {
+      // The textured spans skip a row whose texel coordinates would overflow; so does its flat form.
+      if (flat && (std::fabs(pu.At(x1 + 0.5, cy) * 65536.0) > 2e9 || std::fabs(pv.At(x1 + 0.5, cy) * 65536.0) > 2e9))
+        continue;
       if ((solid >> 24) == 255) {
         std::fill(out + x0, out + x1 + 1, solid);
       } else {

@@ -857,6 +857,53 @@ TEST(SoftRaster, PicturesKeptAsRunsDrawLikeTheirWholeTexels) {
   }
 }
 
+TEST(SoftRaster, ASmallPictureOfOneColourDrawsLikeAnyPictureOfIt) {
+  // The same colour in a picture small enough to be drawn as a solid and in one too large to be checked.
+  struct Case {
+    const char* name;
+    uint32_t texel;  // premultiplied
+    float angle, sx, sy, tx, ty, uv0, uv1;
+    uint8_t r, g, b, a;
+    bool linear, draws;
+  };
+  const Case cases[] = {
+      {"a dim stretched over the screen", 0x99000000u, 0, 1080, 1920, 0, 0, 0, 1, 255, 255, 255, 255, true, true},
+      {"tinted and faded", 0xCC405060u, 0, 900, 1500, 90, 200, 0, 1, 200, 150, 90, 140, true, true},
+      {"turned, nearest", 0xFF80A0C0u, 0.7f, 800, 600, 540, 900, 0, 1, 255, 255, 255, 255, false, true},
+      {"grey tint", 0xFF6080A0u, 0, 500, 500, 10, 10, 0, 1, 128, 128, 128, 255, true, true},
+      {"transparent", 0x00000000u, 0, 1080, 1920, 0, 0, 0, 1, 255, 255, 255, 255, true, false},
+      {"far outside the picture", 0xFF102030u, 0.2f, 1000, 1700, 40, 100, -3, 4, 255, 255, 255, 255, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint32_t> small(18 * 18, c.texel), large(67 * 67, c.texel);
+    const float cs = std::cos(c.angle), sn = std::sin(c.angle);
+    SoftVertex v[4];
+    const float corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+      const float x = (corner[i][0] - 0.5f) * c.sx, y = (corner[i][1] - 0.5f) * c.sy;
+      v[i] = {x * cs - y * sn + c.tx + c.sx / 2, x * sn + y * cs + c.ty + c.sy / 2,
+              c.uv0 + (c.uv1 - c.uv0) * corner[i][0], c.uv0 + (c.uv1 - c.uv0) * corner[i][1], c.r, c.g, c.b, c.a};
+    }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    std::vector<uint32_t> a(1080 * 1920), b;
+    for (size_t i = 0; i < a.size(); ++i) a[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    b = a;
+    const std::vector<uint32_t> before = a;
+    const SoftTexture flat{small.data(), 16, 16, c.linear}, checked{large.data(), 65, 65, c.linear};
+    DrawSoftTriangles({a.data(), 1080, 1920, 1080}, {0, 0, 1080, 1920}, &flat, v, 4, idx, 6);
+    DrawSoftTriangles({b.data(), 1080, 1920, 1080}, {0, 0, 1080, 1920}, &checked, v, 4, idx, 6);
+    size_t differ = 0, drawn = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      differ += a[i] != b[i];
+      drawn += a[i] != before[i];
+    }
+    EXPECT_EQ(differ, 0u);
+    if (c.draws) EXPECT_GT(drawn, 100000u);
+    else EXPECT_EQ(drawn, 0u);
+  }
+}
+
 // A w x h QOI file of busy pixels (no long runs), so that decoding it takes real work.
 std::string WriteBusyQoi(const std::string& file, int w, int h, int seed) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);

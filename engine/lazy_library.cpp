@@ -16,8 +16,9 @@ void* OpenLibraryFile(const std::vector<std::string>& files, std::string& error)
 #else
   error.clear();
   for (const std::string& file : files) {
-    // RTLD_LOCAL: nothing else in the process resolves against it by accident.
-    if (void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    // Lazy binding, as at start-up: a library's functions are bound at their first call, not all at
+    // once (SDL_mixer's synthesizers alone have thousands). Local: nothing else resolves against it.
+    if (void* handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
       error.clear();
       return handle;
     }

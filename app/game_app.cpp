@@ -8,6 +8,7 @@
 #include <csignal>
 #include <thread>
 
+#include "app/frame_pacing.h"
 #include "app/scenes.h"
 #include "app/window_place.h"
 #include "core/AppConst.h"
@@ -22,6 +23,7 @@
 #include "engine/audio/mixer_library.h"
 #include "engine/data_folder.h"
 #include "engine/log.h"
+#include "engine/main_wake.h"
 #include "engine/random.h"
 #include "engine/sdk_bridge.h"
 #include "engine/web.h"
@@ -85,6 +87,8 @@ GameApp::GameApp(const Options& options) : options_(options) {
     ui_->SetRenderer(renderer_.get());
     // An unchanged frame is neither drawn nor presented: an idle lobby costs almost nothing.
     ui_->SetSkipUnchangedFrames(true);
+    // Other threads' results for the main thread end the window's sleep.
+    engine::MainWake::SetHandler(&WakeFrameLoop);
   }
   // What arrives from other threads and the device is handed over once per frame.
   world_->AddPhaseHook(engine::World::Phase::Services, [] {
@@ -102,6 +106,7 @@ GameApp::GameApp(const Options& options) : options_(options) {
 }
 
 GameApp::~GameApp() {
+  if (!options_.headless) engine::MainWake::SetHandler(nullptr);
   Core::CommonConfigMgr::EndEarlyDownloads();
   world_->Clear();
   Core::ZefGL::Reset();
@@ -221,25 +226,24 @@ void GameApp::PumpWindowEvents(bool& quit) {
 int GameApp::Run() {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  auto last = FrameClock::now();
+  double idle = 0;  // how long the last wait could sleep beyond a frame
   bool quit = false;
   while (!quit && !g_stop) {
     if (!options_.headless) PumpWindowEvents(quit);
     if (auto* ask = Hall::Scripts::QuitPanel::Ins; ask && ask->quitRequested()) quit = true;
-    auto now = Clock::now();
-    float dt = std::chrono::duration<float>(now - last).count();
+    auto now = FrameClock::now();
+    world_->Step(StepLength(last, now, idle));
     last = now;
-    world_->Step(std::min(dt, 0.1f));  // a long stall must not jump animations past their end
+    idle = 0;
     if (options_.headless) {
-      std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
+      std::this_thread::sleep_until(now + kFrameTime);
     } else if (!ui_->frameDrawn() || !renderer_->pacedByPresent()) {
       // Nothing was presented, or presenting does not wait for vsync (a software window): sleep until
-      // the next frame is due or an event arrives, whichever is first. Timers and tweens still run at
-      // the frame rate.
-      const auto due = now + std::chrono::microseconds(16667);
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
-      if (left > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(left));
+      // the next frame, or while nothing moves until the next thing is due; an event ends the sleep.
+      const FramePlan plan = PlanNextStep(*world_, now);
+      idle = plan.idle;
+      WaitForEventUntil(plan.at, g_stop, plan.idle > 0);
     }
   }
   SaveWindowPlace();

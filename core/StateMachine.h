@@ -66,6 +66,8 @@ class StateMachine {
   void OnUpdate() {
     if (mCurrentState && mCurrentState->onUpdate) mCurrentState->onUpdate();
   }
+  // Whether the current state has per-frame work.
+  bool HasUpdate() const { return mCurrentState && mCurrentState->onUpdate; }
   // Runs the current state's onStop; the state stays current.
   void OnStop() {
     if (mCurrentState && mCurrentState->onStop) mCurrentState->onStop();

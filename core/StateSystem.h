@@ -1,6 +1,7 @@
 // A component that runs a state machine on the engine's cycle, with a one-step "back".
 #pragma once
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stack>
 #include <string>
@@ -38,6 +39,10 @@ class StateSystem : public engine::Component {
   }
   const T& currentState() const { return mState->CurrentState(); }
   StateMachine<T>& machine() { return *mState; }
+  // A state without per-frame work waits for nothing.
+  double NextUpdateIn() const override {
+    return mState && mState->HasUpdate() ? 0.0 : std::numeric_limits<double>::infinity();
+  }
 
  protected:
   virtual void initialize() {}

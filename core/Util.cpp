@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "core/Md5.h"
+#include "engine/main_wake.h"
 #include "engine/random.h"
 
 namespace Core {
@@ -53,8 +54,11 @@ std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 class MainThreadQueue {
  public:
   void Post(std::function<void()> fn) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(std::move(fn));
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(std::move(fn));
+    }
+    engine::MainWake::Notify();
   }
   std::size_t Pump() {
     std::size_t n;

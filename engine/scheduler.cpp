@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "engine/log.h"
 
@@ -173,7 +174,8 @@ void Scheduler::Update() {
   Compact();
 }
 
-void Scheduler::RunEndOfFrame() {
+int Scheduler::RunEndOfFrame() {
+  int ran = 0;
   size_t n = tasks_.size();
   for (size_t i = 0; i < n; ++i) {
     Task& t = *tasks_[i];
@@ -182,8 +184,38 @@ void Scheduler::RunEndOfFrame() {
       Finish(t);
       continue;
     }
-    if (t.routine.promise().wait.kind == WaitKind::EndOfFrame) Resume(*tasks_[i]);
+    if (t.routine.promise().wait.kind == WaitKind::EndOfFrame) {
+      Resume(*tasks_[i]);
+      ++ran;
+    }
   }
+  return ran;
+}
+
+double Scheduler::SecondsUntilDue() const {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  double due = kNever;
+  for (const auto& p : tasks_) {
+    const Task& t = *p;
+    if (t.done || OwnerGone(t)) continue;  // dropped unrun: nothing to wake for
+    bool unscaled = t.unscaled;
+    switch (t.kind) {
+      case Kind::Watcher: return 0;
+      case Kind::Timer: break;
+      case Kind::Routine: {
+        const WaitKind w = t.routine.promise().wait.kind;
+        if (w != WaitKind::Seconds && w != WaitKind::RealSeconds) return 0;
+        unscaled = w == WaitKind::RealSeconds;
+        break;
+      }
+    }
+    // Game time runs at timeScale to real time; a halted clock never brings a scaled wait nearer.
+    const double left = std::max(0.0, t.remaining - kEpsilon);
+    if (unscaled) due = std::min(due, left);
+    else if (time_.timeScale > 0) due = std::min(due, left / time_.timeScale);
+    if (due <= 0) return 0;
+  }
+  return due;
 }
 
 void Scheduler::Compact() {

@@ -29,8 +29,11 @@ class Scheduler {
   void StopAllRoutines(const Object* owner);
   bool IsRunning(TaskId id) const;
 
-  void Update();         // timers, watchers and routines, once per frame
-  void RunEndOfFrame();  // routines waiting for the end of the frame
+  void Update();        // timers, watchers and routines, once per frame
+  int RunEndOfFrame();  // routines waiting for the end of the frame; how many ran
+  // Seconds of real time until a task needs a frame: 0 for watchers and routines waiting on frames
+  // or conditions, infinity when none waits.
+  double SecondsUntilDue() const;
   void Clear();
   size_t size() const { return tasks_.size(); }
 

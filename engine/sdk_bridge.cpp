@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/log.h"
+#include "engine/main_wake.h"
 
 namespace engine {
 namespace {
@@ -242,8 +243,11 @@ void DeviceSdk::DeliverMessage(const std::string& message) {
 
 void DeviceSdk::QueueMessage(const std::string& message) {
   State& s = S();
-  std::lock_guard<std::mutex> lock(s.queueMutex);
-  s.queue.push_back(message);
+  {
+    std::lock_guard<std::mutex> lock(s.queueMutex);
+    s.queue.push_back(message);
+  }
+  MainWake::Notify();
 }
 
 int DeviceSdk::Pump() {

@@ -14,10 +14,12 @@ SoundSystem::SoundSystem(World& world, bool headless)
   previous_ = g_current;
   g_current = this;
   hook_ = world.AddPhaseHook(World::Phase::Services, [this] { device_->Tick(world_.time().unscaledDeltaTime); });
+  dueCheck_ = world.AddDueCheck([this] { return device_->SecondsToNextEnd(); });
 }
 
 SoundSystem::~SoundSystem() {
   world_.RemovePhaseHook(hook_);
+  world_.RemoveDueCheck(dueCheck_);
   if (g_current == this) g_current = previous_;
 }
 

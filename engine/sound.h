@@ -27,7 +27,7 @@ class SoundSystem {
  private:
   World& world_;
   std::shared_ptr<audio::AudioDevice> device_;
-  int hook_ = 0;
+  int hook_ = 0, dueCheck_ = 0;
   SoundSystem* previous_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/game_object.h"
@@ -229,6 +230,12 @@ void TweenManager::Update() {
   tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
                                [](const TweenPtr& t) { return !t->IsActive() || t->inSequence || !t->TargetAlive(); }),
                 tweens_.end());
+}
+
+double TweenManager::SecondsUntilDue() const {
+  for (const auto& t : tweens_)
+    if (t->IsPlaying() && !t->inSequence && t->TargetAlive()) return 0;
+  return std::numeric_limits<double>::infinity();
 }
 
 int TweenManager::Kill(const Object* target, bool complete) {

@@ -174,6 +174,8 @@ class TweenManager {
   // Kills every tween whose target is `target` (or whose target has died).
   int Kill(const Object* target, bool complete = false);
   bool IsTweening(const Object* target) const;
+  // 0 while any tween plays (it moves something every frame), else infinity.
+  double SecondsUntilDue() const;
   void Clear();
   size_t size() const { return tweens_.size(); }
 

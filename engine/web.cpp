@@ -3,6 +3,7 @@
 #ifndef __EMSCRIPTEN__
 #include "engine/web.h"
 #include "engine/curl_library.h"
+#include "engine/main_wake.h"
 #include "engine/web_target.h"
 
 #include <arpa/inet.h>
@@ -273,6 +274,7 @@ class Worker {
   void Finished(std::unique_ptr<AsyncJob> job) {
     done_.push_back(std::move(job));
     doneCv_.notify_all();
+    MainWake::Notify();  // a sleeping window wakes for it
   }
 
   void Run() {

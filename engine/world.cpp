@@ -3,6 +3,7 @@
 #include "engine/startup_phases.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/log.h"
@@ -93,7 +94,8 @@ void World::RunStarts() {
 void World::RunUpdates() {
   for (size_t i = 0; i < updates_.size(); ++i) {
     Component* c = updates_[i];
-    if (c && c->started_ && c->enabled_ && !c->destroying_ && c->go_->activeInHierarchy()) c->Update();
+    if (c && c->started_ && c->enabled_ && !c->updateIsEmpty_ && !c->destroying_ && c->go_->activeInHierarchy())
+      c->Update();
   }
 }
 
@@ -150,6 +152,32 @@ void World::RunHooks(Phase phase) {
   }
 }
 
+int World::AddDueCheck(std::function<double()> fn) {
+  dueChecks_.emplace_back(nextHook_, std::move(fn));
+  return nextHook_++;
+}
+
+void World::RemoveDueCheck(int id) {
+  std::erase_if(dueChecks_, [id](const auto& c) { return c.first == id; });
+}
+
+double World::SecondsUntilDue() const {
+  if (changedAfterRender_ || !pendingLoads_.empty() || !pendingDestroy_.empty()) return 0;
+  for (const auto& ref : pendingStart_)
+    if (const Component* c = ref.get(); c && !c->started_ && !c->destroying_ && c->isActiveAndEnabled()) return 0;
+  double due = std::min(scheduler_->SecondsUntilDue(), tweens_->SecondsUntilDue());
+  for (const Component* c : updates_) {
+    if (due <= 0) return 0;
+    if (c && c->started_ && c->enabled_ && !c->updateIsEmpty_ && !c->destroying_ && c->go_->activeInHierarchy())
+      due = std::min(due, c->NextUpdateIn());
+  }
+  for (const auto& [id, check] : dueChecks_) {
+    if (due <= 0) return 0;
+    if (check) due = std::min(due, check());
+  }
+  return std::max(due, 0.0);
+}
+
 void World::Step(float dt) {
   time_.unscaledDeltaTime = dt;
   time_.deltaTime = dt * time_.timeScale;
@@ -164,7 +192,8 @@ void World::Step(float dt) {
   tweens_->Update();
   RunHooks(Phase::Physics);
   RunHooks(Phase::Render);
-  scheduler_->RunEndOfFrame();
+  changedAfterRender_ = !pendingDestroy_.empty() || !pendingLoads_.empty();
+  if (scheduler_->RunEndOfFrame() > 0) changedAfterRender_ = true;
   RunDeferredDestroy();
   RunPendingLoads();
   StartupPhases::Mark("first frame");

@@ -47,6 +47,15 @@ class World {
   int AddPhaseHook(Phase phase, std::function<void()> fn);
   void RemovePhaseHook(int id);
 
+  // Seconds of real time until a frame has anything to do: 0 when the next frame must run (something
+  // moves, starts or waits for a frame, or the last frame changed things after drawing), infinity when
+  // nothing waits at all. A window sleeps until then, or until input arrives; stepping it then by the
+  // whole time slept gives what frames at the frame rate would have given.
+  double SecondsUntilDue() const;
+  // The services plugged in above the world say, in the same measure, when they need a frame.
+  int AddDueCheck(std::function<double()> fn);
+  void RemoveDueCheck(int id);
+
   // Scenes: builders registered by name. A load replaces every non-persistent root between
   // frames; the builder creates the scene, then `onLoaded` runs, then the scene's Start hooks.
   using SceneBuilder = std::function<void()>;
@@ -97,6 +106,8 @@ class World {
     std::function<void()> fn;
   };
   std::vector<Hook> hooks_;
+  std::vector<std::pair<int, std::function<double()>>> dueChecks_;
+  bool changedAfterRender_ = false;  // end-of-frame routines, destructions or loads ran after the draw
   bool hooksDirty_ = false;
   int nextHook_ = 1;
   World* previous_ = nullptr;

@@ -1,6 +1,9 @@
 // AudioDevice: backend choice, clip loading and the per-frame clock.
 #include "engine/audio/audio_device.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 
@@ -33,6 +36,13 @@ std::shared_ptr<AudioClip> AudioDevice::LoadClip(const std::string& path) {
 void AudioDevice::Tick(double unscaledDeltaSeconds) {
   if (unscaledDeltaSeconds <= 0) return;
   for (AudioSource* s : sources_) s->Advance(unscaledDeltaSeconds);
+}
+
+double AudioDevice::SecondsToNextEnd() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const AudioSource* s : sources_)
+    if (s->playing_ && !s->paused_ && s->clip_) due = std::min(due, std::max(0.0, s->clip_->length() - s->time_));
+  return due;
 }
 
 void AudioDevice::SetSuspended(bool suspended) {

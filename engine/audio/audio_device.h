@@ -36,6 +36,8 @@ class AudioDevice {
 
   // Called once per frame with the unscaled frame time.
   void Tick(double unscaledDeltaSeconds);
+  // Seconds until a playing source reaches its clip's end (stops, or loops); infinity when none plays.
+  double SecondsToNextEnd() const;
 
   // While suspended (the window lost focus) nothing is heard: playing voices are held and voices
   // started meanwhile begin held. The engine clock, and so every source's timing, goes on.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/easing.h"
@@ -540,6 +541,12 @@ void RecyclingList::Update() {
     return;
   }
   StepFree(dt);
+}
+
+double RecyclingList::NextUpdateIn() const {
+  const bool rest = setUp_ && !dragging_ && !releasedThisFrame_ && !smooth_.active && velocity_ == 0 &&
+                    offset_ == Clamp(offset_, 0, maxScrollOffset()) && viewportHeight() == lastViewportHeight_;
+  return rest ? std::numeric_limits<double>::infinity() : 0;
 }
 
 void RecyclingList::StepFree(float dt) {

@@ -118,6 +118,8 @@ class RecyclingList : public Component,
   float velocity() const { return velocity_; }
   void SetVelocity(float v) { velocity_ = v; }
   bool isDragging() const { return dragging_; }
+  // At rest (no drag, glide, bounce or smooth scroll, the viewport as last seen) it needs no frames.
+  double NextUpdateIn() const override;
 
   // Views.
   int VisibleItemsCount() const { return static_cast<int>(active_.size()); }

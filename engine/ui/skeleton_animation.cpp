@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 
@@ -188,6 +189,44 @@ std::string SkeletonAnimation::animationName() const {
   return e ? e->animationName() : std::string();
 }
 
+double AnimationState::NextCompletionIn() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& e : tracks_) {
+    if (!e || e->dead_) continue;
+    const double rate = static_cast<double>(timeScale) * e->timeScale;
+    if (rate <= 0) continue;
+    double left;
+    if (e->loop_) {
+      if (e->length_ <= 0) return 0;
+      const double len = e->length_;
+      left = (std::floor((e->time_ + kEndSlack) / len) + 1) * len - kEndSlack - e->time_;
+    } else if (e->loops_ == 0) {
+      left = e->length_ - kEndSlack - e->time_;
+    } else {
+      continue;
+    }
+    due = std::min(due, std::max(0.0, left) / rate);
+  }
+  return due;
+}
+
+double SkeletonAnimation::NextUpdateIn() const {
+  const double scale = static_cast<double>(timeScale) * (World::HasCurrent() ? World::Current().time().timeScale : 1.f);
+  if (scale <= 0) return std::numeric_limits<double>::infinity();
+  double due = state_.NextCompletionIn() / scale;
+  auto e = state_.GetCurrent(0);
+  if (!e || style_ == SkeletonStyle::Plain) return due;
+  const double rate = scale * state_.timeScale * e->timeScale;
+  if (rate <= 0) return due;
+  if (e->isComplete()) return style_ == SkeletonStyle::Win ? 0 : due;  // the finished burst keeps turning
+  if (drawnSteps_ <= 0 || !e->loop() || e->animationEnd() <= 0) return 0;
+  // The next pose of the stepped idle loop, as Draw picks it.
+  const double len = e->animationEnd();
+  const double at = e->animationTime();
+  const double next = (std::floor(at / len * drawnSteps_) + 1) / drawnSteps_ * len;
+  return std::min(due, std::max(0.0, next - at) / rate);
+}
+
 float SkeletonAnimation::animationTime() const {
   auto e = state_.GetCurrent(0);
   return e ? e->animationTime() : 0.f;
@@ -341,6 +380,7 @@ void SkeletonAnimation::Draw(const UIDrawContext& ctx) {
   // The idle loops (the lock's sway, the key's bob) move a pixel or two either way. Their pose steps
   // once per pixel of motion at the size drawn, so a window shows the same frame until a pixel would
   // change, and an idle lobby need not redraw sixty times a second.
+  drawnSteps_ = 0;
   if (e && e->loop() && anim == "animation1" && (style_ == SkeletonStyle::Lock || style_ == SkeletonStyle::Key)) {
     // toScreen reaches the reference screen; the renderer's own scale takes that to real pixels.
     const float pixels = unit * std::sqrt(std::fabs(ctx.toScreen.Determinant())) * ctx.pixelScale;
@@ -348,6 +388,7 @@ void SkeletonAnimation::Draw(const UIDrawContext& ctx) {
     const float travel = style_ == SkeletonStyle::Lock ? 0.147f : 0.06f;
     const float steps = std::clamp(std::ceil(travel * pixels), 4.f, 120.f);
     t = std::floor(t * steps) / steps;
+    drawnSteps_ = steps;
   }
   switch (style_) {
     case SkeletonStyle::Lock: DrawLock(p, anim, t, total); break;

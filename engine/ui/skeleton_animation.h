@@ -110,6 +110,8 @@ class AnimationState {
 
   // Advances the tracks by dt seconds and fires completions; false when the owner died meanwhile.
   bool Update(float dt, int64_t frame);
+  // Seconds (of the time Update is given) until a track next completes; infinity when none will.
+  double NextCompletionIn() const;
 
  private:
   SkeletonAnimation& owner_;
@@ -173,6 +175,8 @@ class SkeletonAnimation : public Graphic {
 
   void Draw(const UIDrawContext& ctx) override;
   std::string TypeName() const override { return "SkeletonAnimation"; }
+  // An idle loop is waited for only until its next completion or its next pose as last drawn.
+  double NextUpdateIn() const override;
 
  protected:
   void Awake() override;
@@ -193,6 +197,7 @@ class SkeletonAnimation : public Graphic {
   std::map<std::string, float> lengths_;
   AnimationState state_;
   std::vector<gfx::Vertex> vertices_;  // reused by every draw
+  float drawnSteps_ = 0;  // poses per loop of the idle loop last drawn; 0: the look moves every frame
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/game_object.h"
@@ -65,11 +66,16 @@ UISystem::UISystem(World& world) : world_(world) {
     LayoutNow();
     RenderFrame();
   });
+  // Input waiting, a finger held down, or a picture to show again: the next frame is due now.
+  dueCheck_ = world.AddDueCheck([this] {
+    return !queue_.empty() || pressed_ || (skipUnchanged_ && invalid_) ? 0.0 : std::numeric_limits<double>::infinity();
+  });
 }
 
 UISystem::~UISystem() {
   world_.RemovePhaseHook(inputHook_);
   world_.RemovePhaseHook(renderHook_);
+  world_.RemoveDueCheck(dueCheck_);
   if (g_current == this) g_current = previous_;
 }
 
@@ -163,6 +169,8 @@ void UISystem::RenderFrame() {
   // A scene that keeps moving is probed only two frames in eight, so probing costs it little, and
   // it still falls idle within eight frames of coming to rest.
   ++frame_;
+  // A frame after a sleep (a window that waited for its next pose) is no run of moving frames.
+  if (world_.time().unscaledDeltaTime > 2.5f / 60) changedRun_ = 0;
   const bool probe = skipUnchanged_ && !cameras && (changedRun_ < kProbeEveryFrame || frame_ % 8 < 2);
   std::optional<gfx::SoftClip> damage;
   if (probe) {

@@ -100,7 +100,7 @@ class UISystem {
   PointerEventData data_;
   bool pressed_ = false;
   Vec2 last_;
-  int inputHook_ = 0, renderHook_ = 0;
+  int inputHook_ = 0, renderHook_ = 0, dueCheck_ = 0;
   UISystem* previous_ = nullptr;
   std::vector<Item> items_;  // reused between frames
   std::vector<const Item*> order_;

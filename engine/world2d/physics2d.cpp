@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/game_object.h"
@@ -81,10 +82,14 @@ Physics2D::Physics2D(World& world) : world_(world) {
   previous_ = g_current;
   g_current = this;
   hook_ = world.AddPhaseHook(World::Phase::Physics, [this] { OnFrame(); });
+  dueCheck_ = world.AddDueCheck([this] {
+    return lastShapes_ > 0 || !contacts_.empty() ? 0.0 : std::numeric_limits<double>::infinity();
+  });
 }
 
 Physics2D::~Physics2D() {
   world_.RemovePhaseHook(hook_);
+  world_.RemoveDueCheck(dueCheck_);
   if (g_current == this) g_current = previous_;
 }
 
@@ -155,6 +160,7 @@ void Physics2D::Simulate() {
   ++steps_;
   std::vector<Shape> shapes;
   for (auto& root : world_.roots()) CollectColliders(root.get(), shapes);
+  lastShapes_ = shapes.size();
 
   std::map<Key, Contact> now;
   for (size_t i = 0; i < shapes.size(); ++i) {

@@ -50,7 +50,8 @@ class Physics2D {
   };
 
   World& world_;
-  int hook_ = 0;
+  int hook_ = 0, dueCheck_ = 0;
+  size_t lastShapes_ = 0;  // colliders seen by the last step: while there are any, every frame runs
   double accumulator_ = 0;
   int64_t steps_ = 0;
   std::map<Key, Contact> contacts_;

@@ -2,6 +2,7 @@
 #include "engine/world2d/world_renderer.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/game_object.h"
@@ -29,10 +30,13 @@ WorldRenderer::WorldRenderer(World& world) : world_(world) {
   previous_ = g_current;
   g_current = this;
   hook_ = world.AddPhaseHook(World::Phase::Render, [this] { OnRender(); });
+  // A camera draws the board every frame.
+  dueCheck_ = world.AddDueCheck([this] { return Cameras().empty() ? std::numeric_limits<double>::infinity() : 0.0; });
 }
 
 WorldRenderer::~WorldRenderer() {
   world_.RemovePhaseHook(hook_);
+  world_.RemoveDueCheck(dueCheck_);
   if (g_current == this) g_current = previous_;
 }
 

@@ -45,7 +45,7 @@ class WorldRenderer {
   World& world_;
   gfx::Renderer* renderer_ = nullptr;
   std::unique_ptr<gfx::Renderer> headless_;
-  int hook_ = 0;
+  int hook_ = 0, dueCheck_ = 0;
   WorldRenderer* previous_ = nullptr;
 };
 

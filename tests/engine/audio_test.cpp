@@ -198,6 +198,24 @@ TEST(AudioSource, PauseHoldsThePositionAndPlayOrUnPauseContinue) {
   EXPECT_FALSE(s.isPlaying());
 }
 
+TEST(AudioSource, AnIdleLoopWaitsOnlyUntilTheNextPlayingClipEnds) {
+  auto device = AudioDevice::CreateSilent();
+  EXPECT_TRUE(std::isinf(device->SecondsToNextEnd()));
+  AudioSource shortOne(*device), longOne(*device);
+  shortOne.setClip(Clip(0.5));
+  longOne.setClip(Clip(2.0));
+  longOne.Play();
+  shortOne.Play();
+  device->Tick(0.2);
+  EXPECT_NEAR(device->SecondsToNextEnd(), 0.3, 1e-9);
+  // Slept until then, one tick of the whole time ends it exactly as frames would.
+  device->Tick(device->SecondsToNextEnd());
+  EXPECT_FALSE(shortOne.isPlaying());
+  EXPECT_NEAR(device->SecondsToNextEnd(), 1.5, 1e-9);
+  longOne.Pause();  // a paused clip does not end
+  EXPECT_TRUE(std::isinf(device->SecondsToNextEnd()));
+}
+
 TEST(AudioSource, StopAndClipChangesEndPlayback) {
   auto device = AudioDevice::CreateSilent();
   AudioSource s(*device);

@@ -2,6 +2,7 @@
 // fading through tweens and the drawn looks, on a fixed clock and a headless renderer.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -373,4 +374,78 @@ TEST_F(SkeletonAnimationTest, IdleLoopsChangeOncePerPixelOfMotion) {
   }
   // The opening, played once, moves every frame.
   EXPECT_EQ(distinctFrames(SkeletonStyle::Lock, "animation2", false, 540, 960), 59);
+}
+
+TEST_F(SkeletonAnimationTest, AnIdleLoopIsWaitedForUntilItsNextPoseAndNeverLonger) {
+  // 540 x 960: the lock's sway takes 30 poses a loop. Stepping a millisecond at a time, the picture
+  // never changes before the moment the animation last said, and it says about 30 such moments a loop.
+  auto r = gfx::Renderer::CreateHeadless(540, 960);
+  ui.SetRenderer(r.get());
+  anim->SetStyle(SkeletonStyle::Lock);
+  anim->SetAnimation(0, "animation1", true);
+  auto probe = [&] {
+    r->BeginProbe();
+    ui.Render();
+    return r->EndProbe();
+  };
+  world.Step(kFrame);
+  uint64_t last = probe();
+  double due = world.time().time + anim->NextUpdateIn();
+  int wakes = 0, changes = 0;
+  while (world.time().time < 2.0) {
+    world.Step(0.001f);
+    const uint64_t h = probe();
+    const double now = world.time().time;
+    if (h != last) {
+      ++changes;
+      EXPECT_GE(now, due - 1e-6) << "the pose changed before it was due";
+    }
+    last = h;
+    if (now >= due - 1e-6) {
+      ++wakes;
+      const double wait = anim->NextUpdateIn();
+      EXPECT_GT(wait, 0);
+      EXPECT_LE(wait, 1.0 / 30 + 1e-4);
+      due = now + wait;
+    }
+  }
+  ui.SetRenderer(nullptr);
+  EXPECT_GE(changes, 2 * 27);  // two poses a loop can look alike where the sway turns
+  EXPECT_NEAR(wakes, 2 * 30, 2);
+}
+
+TEST_F(SkeletonAnimationTest, WhatAnimationsWaitFor) {
+  auto r = gfx::Renderer::CreateHeadless(540, 960);
+  ui.SetRenderer(r.get());
+  struct Case {
+    SkeletonStyle style;
+    const char* name;
+    bool loop;
+    float seconds;     // played before asking
+    float worldScale;  // the game's time scale
+    double low, high;  // the answer lies in [low, high]
+  };
+  const double kInf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {SkeletonStyle::Lock, "animation2", false, 0.2f, 1, 0, 0},        // the opening moves every frame
+      {SkeletonStyle::Lock, "animation2", false, 1.5f, 1, kInf, kInf},  // done and still: nothing to wait for
+      {SkeletonStyle::Win, "animation1", false, 1.5f, 1, 0, 0},         // the finished burst keeps turning
+      {SkeletonStyle::Plain, "animation1", true, 0.25f, 1, 0.75 - 0.02, 0.75},  // only its loop's end
+      {SkeletonStyle::Plain, "animation1", true, 0.25f, 0.5f, 1.5 - 0.04, 1.5},  // at half speed
+      {SkeletonStyle::Plain, "animation1", true, 0.25f, 0, kInf, kInf},         // time halted
+      {SkeletonStyle::Key, "animation1", true, 0.1f, 1, 1e-4, 1.0 / 12},         // its next pose
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(SkeletonStyleName(c.style)) + " " + c.name + " after " + std::to_string(c.seconds));
+    world.time().timeScale = 1;
+    anim->SetStyle(c.style);
+    anim->SetAnimation(0, c.name, c.loop);
+    world.Advance(c.seconds);
+    world.time().timeScale = c.worldScale;
+    const double wait = anim->NextUpdateIn();
+    EXPECT_GE(wait, c.low);
+    EXPECT_LE(wait, c.high);
+  }
+  world.time().timeScale = 1;
+  ui.SetRenderer(nullptr);
 }

@@ -116,6 +116,8 @@ TEST_F(DriverTest, ScreenshotAndPrefsFiles) {
   engine::SettingsStore::Current().SetInt("PropNum", 3);
   driver.RunText("screenshot " + Path("a.png") + "\nprefs " + Path("prefs.json") + "\n");
   EXPECT_GT(std::filesystem::file_size(Path("a.png")), 1000u);
+  // The file holds the very bytes of the frame's PNG.
+  EXPECT_EQ(Slurp(Path("a.png")), renderer->EncodeScreenshotPNG());
   std::ifstream in(Path("prefs.json"));
   EXPECT_EQ(nlohmann::json::parse(in)["PropNum"], 3);
 }
@@ -217,23 +219,35 @@ TEST_F(DriverTest, AWriteThatFailsNamesItsLine) {
 }
 
 TEST_F(DriverTest, AFailedWriteLeavesTheOldFileWhole) {
-  std::ofstream(Path("tree.json")) << "old";
-  // A file-size limit stands in for a full disk: the write fails part way.
-  rlimit was{};
-  getrlimit(RLIMIT_FSIZE, &was);
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = was;
-  small.rlim_cur = 64;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const std::string e = ErrorOf("dump " + Path("tree.json") + "\n");
-  setrlimit(RLIMIT_FSIZE, &was);
-  signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(e.rfind("script:1: cannot write ", 0), 0u) << e;
-  EXPECT_EQ(Slurp(Path("tree.json")), "old");
-  EXPECT_FALSE(std::filesystem::exists(Path("tree.json.partial")));
-  // Without the limit the same step replaces it.
-  driver.RunText("dump " + Path("tree.json") + "\n");
-  EXPECT_TRUE(nlohmann::json::parse(Slurp(Path("tree.json"))).is_array());
+  // A screenshot, the largest file a script writes, is handled alike.
+  struct Case {
+    const char* step;
+    bool (*whole)(const std::string& bytes);
+  };
+  const Case cases[] = {
+      {"dump", [](const std::string& b) { return nlohmann::json::parse(b).is_array(); }},
+      {"screenshot", [](const std::string& b) { return b.size() > 1000 && b.rfind("\x89PNG\r\n\x1a\n", 0) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    std::ofstream(Path("out.file")) << "old";
+    // A file-size limit stands in for a full disk: the write fails part way.
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = was;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const std::string e = ErrorOf(std::string(c.step) + " " + Path("out.file") + "\n");
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(e.rfind("script:1: cannot write ", 0), 0u) << e;
+    EXPECT_EQ(Slurp(Path("out.file")), "old");
+    EXPECT_FALSE(std::filesystem::exists(Path("out.file.partial")));
+    // Without the limit the same step replaces it.
+    driver.RunText(std::string(c.step) + " " + Path("out.file") + "\n");
+    EXPECT_TRUE(c.whole(Slurp(Path("out.file"))));
+  }
 }
 
 TEST_F(DriverTest, AScriptThatIsNotAPlainFileIsRefused) {

@@ -28,6 +28,7 @@
 #include "engine/store.h"
 #include "engine/ui/ui_system.h"
 #include "lobby/Mgr/UIMgr.h"
+#include "lobby/Panel/WinPanel.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ int Frames() {
   app::Options opt;
   opt.headless = true;
   opt.seed = 1;
-  double switchMs = 0, againMs = 0, winMs = 0, fps = 0;
+  double switchMs = 0, againMs = 0, winMs = 0, failMs = 0, fps = 0;
   {
     opt.dataDir = (tmp / "a").string();
     app::GameApp g(opt);
@@ -162,6 +163,12 @@ int Frames() {
     BusiestFrame(g, *window, 30);
     EnterBallSort(1);
     againMs = BusiestFrame(g, *window, 30);
+    // The fail panel's first showing, the win panel closed as its button closes it.
+    if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) {
+      if (ui->winPanel) ui->winPanel->OnClose();
+      ui->ShowResult(Core::GameResult::Fail);
+    }
+    failMs = BusiestFrame(g, *window, 60);
   }
   {
     // The busiest board, level 14 with ten tubes, balls in flight, the lobby panel closed as in play.
@@ -184,6 +191,7 @@ int Frames() {
   std::printf("| busiest frame, lobby to ball sort, first entry (540 x 960) | %.1f ms |\n", switchMs);
   std::printf("| busiest frame, lobby to ball sort, second entry | %.1f ms |\n", againMs);
   std::printf("| busiest frame, win panel opened for the first time | %.1f ms |\n", winMs);
+  std::printf("| busiest frame, fail panel opened for the first time | %.1f ms |\n", failMs);
   std::printf("| ball-sort level 14, lobby panel closed, frames per second (1080 x 1920) | %.0f |\n", fps);
   return 0;
 }

@@ -188,7 +188,14 @@ void Texture::Prefetch(std::vector<const Texture*> textures) {
       }
       std::vector<uint32_t> texels;
       std::unique_ptr<TexelRuns> runs;
-      const bool ok = DecodeQoiTexels(a.file, a.width, a.height, texels, runs);
+      bool ok = false;
+      try {
+        ok = DecodeQoiTexels(a.file, a.width, a.height, texels, runs);
+      } catch (const std::bad_alloc&) {
+        // Out of memory here is left to the picture's first use, which meets it on the main thread.
+        texels = {};
+        runs.reset();
+      }
       {
         std::lock_guard<std::mutex> lock(a.m);
         a.ok = ok;

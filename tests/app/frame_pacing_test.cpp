@@ -56,22 +56,25 @@ TEST(FramePacing, AWorldWithOnlyATwoSecondTimerSleepsUntilItAndThatStepFiresIt) 
   EXPECT_EQ(app::PlanNextStep(w, plan.at).at, FrameClock::time_point::max()) << "nothing left: only an event wakes it";
 }
 
-TEST(FramePacing, AnythingThatMovesKeepsTheFrameRate) {
+TEST(FramePacing, AnythingThatMovesKeepsTheFrameRateUntilItsEndHasLanded) {
   engine::World w;
   auto* o = engine::GameObject::Create("o");
-  auto tween = engine::DOLocalMoveX(o, 100, 5);
+  engine::DOLocalMoveX(o, 100, 0.25f);
   w.scheduler().After(o, 0.01, [] {});  // due within a frame: the next frame serves it
-  const auto t = FrameClock::now();
+  auto t = FrameClock::now();
   w.Step(kFrame);
-  for (int i = 0; i < 2; ++i) {
+  int frames = 0;
+  for (;;) {
     const app::FramePlan plan = app::PlanNextStep(w, t);
-    EXPECT_EQ(plan.at, t + app::kFrameTime);
+    if (plan.at == FrameClock::time_point::max()) break;
+    ASSERT_EQ(plan.at, t + app::kFrameTime) << "a moving world steps a frame at a time";
     EXPECT_EQ(plan.idle, 0);
+    ASSERT_LT(++frames, 60);
+    t = plan.at;
     w.Step(kFrame);
   }
-  tween->Kill();
-  w.Step(kFrame);
-  EXPECT_EQ(app::PlanNextStep(w, t).at, FrameClock::time_point::max());
+  EXPECT_EQ(o->transform().localPosition().x, 100) << "the tween's end landed before the world slept";
+  EXPECT_GE(frames, 14);
 }
 
 TEST(FramePacing, AStallCountsForLittleButASleepForAllOfIt) {

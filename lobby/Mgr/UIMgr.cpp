@@ -4,7 +4,10 @@
 #include <type_traits>
 
 #include "engine/ui/selectable.h"
+#include "engine/routine.h"
+#include "engine/scheduler.h"
 #include "engine/ui/ui_system.h"
+#include "engine/world.h"
 #include "lobby/Panel/QuitPanel.h"
 
 #include "core/AppConst.h"
@@ -51,6 +54,16 @@ bool PressIfUsable(engine::Button* b) {
   if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
   b->Press();
   return true;
+}
+
+// Once the level's first frame is drawn: the switch's own pictures have the cores to themselves.
+engine::Routine PrefetchResultPanels(engine::Ref<UIMgr> mgr) {
+  co_await engine::NextFrame();
+  co_await engine::WaitForEndOfFrame();
+  auto* m = mgr.get();
+  if (!m) co_return;
+  if (auto* p = m->winPanel.get()) engine::UISystem::PrefetchPictures(*p->gameObject());
+  if (auto* p = m->failPanel.get()) engine::UISystem::PrefetchPictures(*p->gameObject());
 }
 }  // namespace
 
@@ -116,8 +129,7 @@ void UIMgr::SetPropAvailable(bool on, const std::string& reasonTip) {
 void UIMgr::ShowBarForLevel(const std::string& sceneName, int stageID) {
   // A level begins: the result panels' pictures decode off the main thread while it is played, so
   // the first frame of the panel only draws.
-  if (auto* p = winPanel.get()) engine::UISystem::PrefetchPictures(*p->gameObject());
-  if (auto* p = failPanel.get()) engine::UISystem::PrefetchPictures(*p->gameObject());
+  engine::World::Current().scheduler().StartRoutine(this, PrefetchResultPanels(engine::Ref<UIMgr>(this)));
   auto* bar = btnPanel.get();
   if (!bar) return;
   if (auto* t = bar->LevelText.get()) t->SetText("阶段" + Core::Util::ToChinese(stageID));

@@ -42,7 +42,14 @@ TEST_F(FreshPictures, EnteringALevelStartsTheResultPanelsPicturesAndTheirFirstFr
   const auto pictures = PanelPictures();
   ASSERT_GE(pictures.size(), 8u);
   for (const auto* t : pictures) EXPECT_FALSE(t->decoded() || t->prefetching());
-  EnterLevel(1, "ShiGuan");
+  if (!GameCardOf(1, "ShiGuan")) ShowStage(1);
+  auto* card = GameCardOf(1, "ShiGuan");
+  ASSERT_NE(card, nullptr);
+  Tap(card->btnBody->gameObject());
+  ASSERT_EQ(world().activeScene(), "ShiGuan");
+  // The level is built and its first frame comes next: that frame's own pictures go first.
+  for (const auto* t : pictures) EXPECT_FALSE(t->decoded() || t->prefetching());
+  Frames(1);
   for (const auto* t : pictures) EXPECT_TRUE(t->decoded() || t->prefetching());
   // The win panel's first drawn frame takes the texels the helpers made.
   auto screen = engine::gfx::Renderer::CreateHeadless(540, 960);

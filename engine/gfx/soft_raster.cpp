@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/gfx/texel_runs.h"
@@ -391,20 +394,134 @@ RowRange RowsReached(const SoftClip& c, const SoftTexture& tex, const SoftVertex
   return {static_cast<int>(first) + 1, static_cast<int>(last) + 1};
 }
 
+// Room for expanded rows, kept from one draw to the next: a background redrawn every frame would otherwise
+// pay for fresh, zeroed pages each time. A few pieces of modest size are kept, as many as draw at once.
+class RowRoom {
+ public:
+  static std::unique_ptr<uint32_t[]> Take(size_t words, size_t& size) {
+    {
+      std::lock_guard<std::mutex> lock(Pool().m);
+      auto& kept = Pool().kept;
+      for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].size < words) continue;
+        std::unique_ptr<uint32_t[]> room = std::move(kept[i].room);
+        size = kept[i].size;
+        kept.erase(kept.begin() + static_cast<ptrdiff_t>(i));
+        return room;
+      }
+    }
+    size = words;
+    return std::unique_ptr<uint32_t[]>(new uint32_t[words]);  // every word is written before it is read
+  }
+  static void Give(std::unique_ptr<uint32_t[]> room, size_t size) {
+    constexpr size_t kMaxWords = 256 * 1024, kMaxKept = 4;
+    if (!room || size > kMaxWords) return;
+    std::lock_guard<std::mutex> lock(Pool().m);
+    auto& kept = Pool().kept;
+    if (kept.size() >= kMaxKept) {
+      // Keep the larger pieces: they serve every draw the smaller ones would.
+      auto smallest = std::min_element(kept.begin(), kept.end(), [](const Piece& a, const Piece& b) { return a.size < b.size; });
+      if (smallest->size >= size) return;
+      kept.erase(smallest);
+    }
+    kept.push_back({std::move(room), size});
+  }
+
+ private:
+  struct Piece {
+    std::unique_ptr<uint32_t[]> room;
+    size_t size;
+  };
+  struct Kept {
+    std::mutex m;
+    std::vector<Piece> kept;
+  };
+  static Kept& Pool() {
+    static Kept pool;
+    return pool;
+  }
+};
+
 // Rows of a picture kept as runs, expanded for one draw; the texture it gives reads only those rows.
 struct ExpandedRows {
-  std::vector<uint32_t> texels;
+  std::unique_ptr<uint32_t[]> texels;
+  size_t size = 0;
   SoftTexture tex;
   ExpandedRows(const SoftTexture& from, RowRange rows) : tex(from) {
     const size_t stride = static_cast<size_t>(from.width) + 2;
-    texels.resize(stride * static_cast<size_t>(std::max(0, rows.count())));
-    if (rows.count() > 0) from.runs->Expand(rows.first, rows.last, texels.data());
+    texels = RowRoom::Take(std::max<size_t>(1, stride * static_cast<size_t>(std::max(0, rows.count()))), size);
+    if (rows.count() > 0) from.runs->Expand(rows.first, rows.last, texels.get());
     // Where row 0 of the bordered picture would be: only rows in the range are ever read through it.
-    tex.premultiplied = reinterpret_cast<const uint32_t*>(reinterpret_cast<uintptr_t>(texels.data()) -
+    tex.premultiplied = reinterpret_cast<const uint32_t*>(reinterpret_cast<uintptr_t>(texels.get()) -
                                                           static_cast<uintptr_t>(rows.first) * stride * sizeof(uint32_t));
     tex.runs = nullptr;
   }
+  ~ExpandedRows() { RowRoom::Give(std::move(texels), size); }
+  ExpandedRows(const ExpandedRows&) = delete;
+  ExpandedRows& operator=(const ExpandedRows&) = delete;
 };
+
+// A quad (two triangles over four corners, as pictures are drawn) that puts texel (u0 + i, v0 + j) on
+// pixel (x0 + i, y0 + j): whole-pixel corners, upright, not mirrored, one texel per pixel, texels inside the
+// picture, one colour. Drawn as triangles it takes the exact one-to-one copy of texel rows, so copying
+// from the runs gives the same pixels.
+struct QuadCopy {
+  int x0, y0, x1, y1;  // the pixels covered
+  int u0, v0;          // the texel on pixel (x0, y0)
+  Tint tint;
+  bool plain;
+};
+
+std::optional<QuadCopy> OneToOne(const SoftTexture& tex, const SoftVertex* v, int vertexCount, const int* indices,
+                                 int indexCount) {
+  static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  if (vertexCount != 4 || indexCount != 6 || !indices || !std::equal(indices, indices + 6, kQuad)) return std::nullopt;
+  for (int i = 1; i < 4; ++i)
+    if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a) return std::nullopt;
+  // Positions as the triangles see them (clamped, in 1/256 pixel), texel coordinates as they compute them.
+  int64_t X[4], Y[4];
+  float U[4], V[4];
+  for (int i = 0; i < 4; ++i) {
+    X[i] = std::llround(std::clamp(v[i].x, -kMaxCoord, kMaxCoord) * kOne);
+    Y[i] = std::llround(std::clamp(v[i].y, -kMaxCoord, kMaxCoord) * kOne);
+    U[i] = v[i].u * tex.width;
+    V[i] = v[i].v * tex.height;
+    if (X[i] % kOne != 0 || Y[i] % kOne != 0 || !std::isfinite(U[i]) || !std::isfinite(V[i])) return std::nullopt;
+  }
+  if (Y[0] != Y[1] || Y[2] != Y[3] || X[0] != X[3] || X[1] != X[2] || X[1] <= X[0] || Y[3] <= Y[0]) return std::nullopt;
+  if (U[0] != U[3] || U[1] != U[2] || V[0] != V[1] || V[2] != V[3]) return std::nullopt;
+  const int64_t w = (X[1] - X[0]) / kOne, h = (Y[3] - Y[0]) / kOne;
+  if (U[0] != std::floor(U[0]) || V[0] != std::floor(V[0]) || double(U[1]) - U[0] != double(w) ||
+      double(V[3]) - V[0] != double(h))
+    return std::nullopt;
+  if (U[0] < 0 || V[0] < 0 || U[0] + w > tex.width || V[0] + h > tex.height) return std::nullopt;
+  QuadCopy q{static_cast<int>(X[0] / kOne), static_cast<int>(Y[0] / kOne), static_cast<int>(X[1] / kOne),
+             static_cast<int>(Y[3] / kOne), static_cast<int>(U[0]), static_cast<int>(V[0]),
+             Tint{v[0].r, v[0].g, v[0].b, v[0].a}, false};
+  q.plain = q.tint.white();
+  return q;
+}
+
+// The pixels of such a quad inside the clip, texel for texel as the triangles' row copy blends them.
+void CopyRuns(const SoftSurface& dst, const SoftClip& c, const SoftTexture& tex, const QuadCopy& q) {
+  if (q.tint.a == 0) return;
+  const int x0 = std::max(q.x0, c.x0), x1 = std::min(q.x1, c.x1);
+  const int y0 = std::max(q.y0, c.y0), y1 = std::min(q.y1, c.y1);
+  for (int y = y0; y < y1; ++y) {
+    uint32_t* out = dst.pixels + static_cast<size_t>(y) * dst.pitch;
+    const int shift = q.u0 - q.x0;  // texel column of pixel x is x + shift
+    tex.runs->ForRow(q.v0 + (y - q.y0), x0 + shift, x1 + shift, [&](int a, int b, uint32_t t) {
+      if ((t >> 24) == 0) return;
+      const uint32_t s = q.plain ? t : q.tint.Apply(t);
+      const uint32_t sa = s >> 24;
+      if (sa == 255) {
+        std::fill(out + a - shift, out + b - shift, s);
+      } else if (sa != 0) {
+        for (int x = a - shift; x < b - shift; ++x) Blend(out[x], s);
+      }
+    });
+  }
+}
 
 }  // namespace
 
@@ -430,6 +547,11 @@ void DrawSoftTriangles(const SoftSurface& dst, const SoftClip& clip, const SoftT
     return b;
   };
   if (runs) {
+    // A picture at its own size, upright, goes straight from its runs to the pixels.
+    if (const auto copy = OneToOne(*texture, vertices, vertexCount, indices, indexCount)) {
+      ParallelFor(static_cast<size_t>(bands), [&](size_t i) { CopyRuns(dst, band(i), *texture, *copy); });
+      return;
+    }
     // Each band expands only the rows it reaches, unless the bands reach much the same rows (a turned
     // picture): then they share one expansion.
     const RowRange whole = RowsReached(c, *texture, vertices, vertexCount, indices, indexCount);

@@ -58,12 +58,12 @@ void TexelRuns::Expand(int first, int last, uint32_t* out) const {
   }
 }
 
-uint32_t TexelRuns::At(int x, int y) const {
-  const Row& row = rows_[static_cast<size_t>(y)];
+uint32_t TexelRuns::First(const Row& row, int x) const {
   const auto begin = ends_.begin() + row.first, end = begin + row.count;
   // The first run that stops beyond x holds it.
-  const auto it = std::upper_bound(begin, end, static_cast<uint16_t>(x));
-  return colours_[static_cast<size_t>(it - ends_.begin())];
+  return static_cast<uint32_t>(std::upper_bound(begin, end, static_cast<uint16_t>(x)) - ends_.begin());
 }
+
+uint32_t TexelRuns::At(int x, int y) const { return colours_[First(rows_[static_cast<size_t>(y)], x)]; }
 
 }  // namespace engine::gfx

@@ -1,6 +1,7 @@
 // Premultiplied texels kept as runs of equal texels along each row: a large flat-coloured picture (the
 // lobby's background, a stage card) in a small part of its full size. Rows are expanded where drawn.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,11 +31,26 @@ class TexelRuns {
   void Expand(int first, int last, uint32_t* out) const;
   // Texel (x, y) of the picture itself (no border); the point must lie inside.
   uint32_t At(int x, int y) const;
+  // Calls f(from, to, texel) for the runs of row y over columns [x0, x1), cut to that stretch, left to right;
+  // 0 <= x0 <= x1 <= width.
+  template <class F>
+  void ForRow(int y, int x0, int x1, F&& f) const {
+    if (x0 >= x1) return;
+    const Row& row = rows_[static_cast<size_t>(y)];
+    size_t k = static_cast<size_t>(First(row, x0));
+    for (int a = x0; a < x1; ++k) {
+      const int b = std::min<int>(ends_[k], x1);
+      f(a, b, colours_[k]);
+      a = b;
+    }
+  }
 
  private:
   struct Row {
     uint32_t first, count;  // its runs
   };
+  // The run of a row that holds column x.
+  uint32_t First(const Row& row, int x) const;
   int width_, height_;
   std::vector<uint32_t> colours_;  // of each run
   std::vector<uint16_t> ends_;     // where each run stops in its row (exclusive)

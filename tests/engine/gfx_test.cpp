@@ -827,6 +827,13 @@ TEST(SoftRaster, PicturesKeptAsRunsDrawLikeTheirWholeTexels) {
       {"a strip of the picture", 0, 1080, 1200, 0, 0, 0.2f, 0.45f, 0.8f, 0.55f, screen, 255, true},
       {"far outside the picture", 0, 1080, 1920, 0, 0, -2, -3, 3, 4, screen, 255, true},
       {"only its last rows", 0, 1080, 600, 0, 1300, 0, 0.97f, 1, 1, screen, 255, false},
+      // At its own size, upright: straight from the runs, exactly as the triangles' row copy.
+      {"one to one, translucent tint", 0, 640, 400, 300, 1000, 0, 0, 1, 1, screen, 90, true},
+      {"one to one, nearest, clipped", 0, 640, 400, 300, 1000, 0, 0, 1, 1, SoftClip{350, 1010, 700, 1391}, 255, false},
+      {"one to one, half off the screen", 0, 640, 400, -320, 1700, 0, 0, 1, 1, screen, 255, true},
+      {"one to one, a part of the picture", 0, 320, 100, 17, 33, 0.25f, 0.5f, 0.75f, 0.75f, screen, 255, true},
+      {"half a pixel off its own size", 0, 640, 400, 300.5f, 1000, 0, 0, 1, 1, screen, 255, true},
+      {"its own size, reaching past its edge", 0, 640, 400, 300, 1000, 0.5f, 0, 1.5f, 1, screen, 255, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -246,7 +246,6 @@ void Texture::DecodeTogether(std::vector<const Texture*> textures) {
   std::stable_sort(textures.begin(), textures.end(), [](const Texture* a, const Texture* b) {
     return int64_t{a->width_} * a->height_ > int64_t{b->width_} * b->height_;
   });
-  if (textures.size() < 2) return;  // one picture gains nothing; it decodes when drawn
   // Only the QOI decoder runs on the helpers: it touches nothing but the file and this texture's
   // own texels. A file that fails to decode is left for its first use, which reports it.
   ParallelFor(textures.size(), [&](size_t i) {

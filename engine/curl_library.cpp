@@ -6,8 +6,7 @@ namespace engine {
 namespace {
 
 void BindCurl(void* handle, CurlApi& api, std::string& missing) {
-#define MINDLOFT_CURL_BIND(name) \
-  api.name = reinterpret_cast<decltype(api.name)>(FindLibrarySymbol(handle, "curl_" #name, missing));
+#define MINDLOFT_CURL_BIND(name) MINDLOFT_LIBRARY_BIND(curl_, name)
   MINDLOFT_CURL_FUNCTIONS(MINDLOFT_CURL_BIND)
 #undef MINDLOFT_CURL_BIND
 }

@@ -16,6 +16,15 @@ void* OpenLibraryFile(const std::vector<std::string>& files, std::string& error)
 // The address of `name` in `handle`, or null with the name added to `missing`.
 void* FindLibrarySymbol(void* handle, const char* name, std::string& missing);
 
+// One entry of a Bind function: the table's `name` from the library's `prefix##name` (in the browser
+// build, the linked-in function itself). Used inside Bind, where `handle`, `api` and `missing` are.
+#ifdef __EMSCRIPTEN__
+#define MINDLOFT_LIBRARY_BIND(prefix, name) api.name = &::prefix##name;
+#else
+#define MINDLOFT_LIBRARY_BIND(prefix, name) \
+  api.name = reinterpret_cast<decltype(api.name)>(FindLibrarySymbol(handle, #prefix #name, missing));
+#endif
+
 // A library the game can run without: a run that never fetches or plays a sound never pays for loading
 // it and its dependencies. `Api` is a struct of function pointers; `Bind` fills it from an open handle
 // and names what it could not find. In the browser build the libraries are linked in and `Bind` is

@@ -5,12 +5,7 @@ namespace engine::audio {
 namespace {
 
 void BindMixer(void* handle, MixerApi& api, std::string& missing) {
-#ifdef __EMSCRIPTEN__
-#define MINDLOFT_MIXER_BIND(name) api.name = &::Mix_##name;
-#else
-#define MINDLOFT_MIXER_BIND(name) \
-  api.name = reinterpret_cast<decltype(api.name)>(FindLibrarySymbol(handle, "Mix_" #name, missing));
-#endif
+#define MINDLOFT_MIXER_BIND(name) MINDLOFT_LIBRARY_BIND(Mix_, name)
   MINDLOFT_MIXER_FUNCTIONS(MINDLOFT_MIXER_BIND)
 #undef MINDLOFT_MIXER_BIND
 }

@@ -5,12 +5,7 @@ namespace engine::gfx {
 namespace {
 
 void BindImage(void* handle, ImageApi& api, std::string& missing) {
-#ifdef __EMSCRIPTEN__
-#define MINDLOFT_IMAGE_BIND(name) api.name = &::IMG_##name;
-#else
-#define MINDLOFT_IMAGE_BIND(name) \
-  api.name = reinterpret_cast<decltype(api.name)>(FindLibrarySymbol(handle, "IMG_" #name, missing));
-#endif
+#define MINDLOFT_IMAGE_BIND(name) MINDLOFT_LIBRARY_BIND(IMG_, name)
   MINDLOFT_IMAGE_FUNCTIONS(MINDLOFT_IMAGE_BIND)
 #undef MINDLOFT_IMAGE_BIND
 }

@@ -15,9 +15,9 @@ void BindCurl(void* handle, CurlApi& api, std::string& missing) {
 
 LazyLibrary<CurlApi>& CurlLibrary() {
   // The OpenSSL build first, as linked before; the GnuTLS build has the same interface.
-  static LazyLibrary<CurlApi> library("libcurl", "downloads and requests fail as if offline",
+  static auto* library = new LazyLibrary<CurlApi>("libcurl", "downloads and requests fail as if offline",
                                       {"libcurl.so.4", "libcurl-gnutls.so.4"}, &BindCurl);
-  return library;
+  return *library;
 }
 
 const CurlApi* Curl() {

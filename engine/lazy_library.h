@@ -28,7 +28,8 @@ void* FindLibrarySymbol(void* handle, const char* name, std::string& missing);
 // A library the game can run without: a run that never fetches or plays a sound never pays for loading
 // it and its dependencies. `Api` is a struct of function pointers; `Bind` fills it from an open handle
 // and names what it could not find. In the browser build the libraries are linked in and `Bind` is
-// called with a null handle.
+// called with a null handle. Keep each one for the whole process (made with new, never deleted):
+// objects destroyed at exit, such as a download worker, may still call through its table.
 template <class Api>
 class LazyLibrary {
  public:

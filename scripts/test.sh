@@ -15,7 +15,7 @@ echo "== build and test (release with assertions)"
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== build and test under AddressSanitizer + UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DMINDLOFT_SANITIZE=ON
+  LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DMINDLOFT_SANITIZE=ON
 FUZZ_SECONDS=${MINDLOFT_FUZZ_SECONDS:-20}
 echo "== fuzz targets: libFuzzer with ASan + UBSan, ${FUZZ_SECONDS} s each"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \

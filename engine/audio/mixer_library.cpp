@@ -13,9 +13,9 @@ void BindMixer(void* handle, MixerApi& api, std::string& missing) {
 }  // namespace
 
 LazyLibrary<MixerApi>& MixerLibrary() {
-  static LazyLibrary<MixerApi> library("SDL2_mixer", "no sound, the game plays silently", {"libSDL2_mixer-2.0.so.0"},
+  static auto* library = new LazyLibrary<MixerApi>("SDL2_mixer", "no sound, the game plays silently", {"libSDL2_mixer-2.0.so.0"},
                                        &BindMixer);
-  return library;
+  return *library;
 }
 
 }  // namespace engine::audio

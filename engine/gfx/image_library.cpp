@@ -13,9 +13,9 @@ void BindImage(void* handle, ImageApi& api, std::string& missing) {
 }  // namespace
 
 LazyLibrary<ImageApi>& ImageLibrary() {
-  static LazyLibrary<ImageApi> library("SDL2_image", "pictures other than the game's own cannot be shown",
+  static auto* library = new LazyLibrary<ImageApi>("SDL2_image", "pictures other than the game's own cannot be shown",
                                        {"libSDL2_image-2.0.so.0"}, &BindImage);
-  return library;
+  return *library;
 }
 
 }  // namespace engine::gfx

@@ -91,12 +91,13 @@ void World::RunStarts() {
   }
 }
 
+bool World::Updates(const Component* c) {
+  return c && c->started_ && c->enabled_ && !c->updateIsEmpty_ && !c->destroying_ && c->go_->activeInHierarchy();
+}
+
 void World::RunUpdates() {
-  for (size_t i = 0; i < updates_.size(); ++i) {
-    Component* c = updates_[i];
-    if (c && c->started_ && c->enabled_ && !c->updateIsEmpty_ && !c->destroying_ && c->go_->activeInHierarchy())
-      c->Update();
-  }
+  for (size_t i = 0; i < updates_.size(); ++i)
+    if (Component* c = updates_[i]; Updates(c)) c->Update();
 }
 
 void World::RunDeferredDestroy() {
@@ -168,8 +169,7 @@ double World::SecondsUntilDue() const {
   double due = std::min(scheduler_->SecondsUntilDue(), tweens_->SecondsUntilDue());
   for (const Component* c : updates_) {
     if (due <= 0) return 0;
-    if (c && c->started_ && c->enabled_ && !c->updateIsEmpty_ && !c->destroying_ && c->go_->activeInHierarchy())
-      due = std::min(due, c->NextUpdateIn());
+    if (Updates(c)) due = std::min(due, c->NextUpdateIn());
   }
   for (const auto& [id, check] : dueChecks_) {
     if (due <= 0) return 0;

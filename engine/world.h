@@ -80,6 +80,8 @@ class World {
   void QueueDestroy(Object* o);
   void RunStarts();
   void RunUpdates();
+  // Whether c's Update runs this frame.
+  static bool Updates(const Component* c);
   void RunDeferredDestroy();
   void RunPendingLoads();
   void RunHooks(Phase phase);

@@ -214,9 +214,13 @@ void Renderer::UpdateScreenView() {
   else view_ = Affine2D{s, 0, 0, s, vp.x, vp.y};
 }
 
-bool Renderer::EnsureSoftFrame() {
+std::pair<int, int> Renderer::LetterboxPixels() const {
   const ScreenRect vp = ReferenceViewport();
-  const int w = std::max(1, static_cast<int>(std::lround(vp.w))), h = std::max(1, static_cast<int>(std::lround(vp.h)));
+  return {std::max(1, static_cast<int>(std::lround(vp.w))), std::max(1, static_cast<int>(std::lround(vp.h)))};
+}
+
+bool Renderer::EnsureSoftFrame() {
+  const auto [w, h] = LetterboxPixels();
   if (w == width_ && h == height_ && !screen_.empty()) return false;
   width_ = w;
   height_ = h;
@@ -228,8 +232,7 @@ bool Renderer::EnsureSoftFrame() {
 
 bool Renderer::EnsureFrame() {
   if (software() || !stack_.empty()) return frame_ != nullptr;
-  const ScreenRect vp = ReferenceViewport();
-  const int w = std::max(1, static_cast<int>(std::lround(vp.w))), h = std::max(1, static_cast<int>(std::lround(vp.h)));
+  const auto [w, h] = LetterboxPixels();
   if (frame_ && w == frameW_ && h == frameH_) return true;
   SDL_Renderer* sdl = context_->sdl;
   SDL_SetRenderTarget(sdl, nullptr);

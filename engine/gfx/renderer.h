@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/gfx/affine.h"
@@ -150,6 +151,8 @@ class Renderer {
   std::optional<SoftClip> unpresented_;
   bool presentAll_ = true;  // the window's framebuffer holds nothing of ours yet (new, resized)
   void* presentedSurface_ = nullptr;
+  // The size in whole pixels of the letterboxed reference area: what a window's frame holds.
+  std::pair<int, int> LetterboxPixels() const;
   bool EnsureSoftFrame();
   void PresentSoftWindow();
   SoftClip softClip_;

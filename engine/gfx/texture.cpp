@@ -153,18 +153,22 @@ bool Texture::DecodesFromQoi() const {
          file_.compare(file_.size() - 4, 4, ".qoi") == 0;
 }
 
+void Texture::KeepQoiToDecode(std::vector<const Texture*>& textures) {
+  std::erase_if(textures, [](const Texture* t) { return !t || t->ahead_ || !t->DecodesFromQoi(); });
+  std::sort(textures.begin(), textures.end());
+  textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
+  std::stable_sort(textures.begin(), textures.end(), [](const Texture* a, const Texture* b) {
+    return int64_t{a->width_} * a->height_ > int64_t{b->width_} * b->height_;
+  });
+}
+
 void Texture::Prefetch(std::vector<const Texture*> textures) {
 #ifdef __EMSCRIPTEN__
   (void)textures;  // no threads: each picture decodes at its first use
 #else
-  std::erase_if(textures, [](const Texture* t) { return !t || t->ahead_ || !t->DecodesFromQoi(); });
-  std::sort(textures.begin(), textures.end());
-  textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
-  if (textures.empty()) return;
   // Largest first: the one most likely to be drawn before it is done gets the longest start.
-  std::stable_sort(textures.begin(), textures.end(), [](const Texture* a, const Texture* b) {
-    return int64_t{a->width_} * a->height_ > int64_t{b->width_} * b->height_;
-  });
+  KeepQoiToDecode(textures);
+  if (textures.empty()) return;
   struct Batch {
     std::vector<std::shared_ptr<Ahead>> jobs;
     std::atomic<size_t> next{0};
@@ -239,13 +243,7 @@ bool Texture::Claim() const {
 void Texture::DecodeTogether(std::vector<const Texture*> textures) {
   for (const Texture* t : textures)
     if (t && t->ahead_) t->Claim();
-  std::erase_if(textures, [](const Texture* t) { return !t || !t->DecodesFromQoi(); });
-  std::sort(textures.begin(), textures.end());
-  textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
-  // Largest first, so that no thread is left with a full-screen background at the end.
-  std::stable_sort(textures.begin(), textures.end(), [](const Texture* a, const Texture* b) {
-    return int64_t{a->width_} * a->height_ > int64_t{b->width_} * b->height_;
-  });
+  KeepQoiToDecode(textures);
   // Only the QOI decoder runs on the helpers: it touches nothing but the file and this texture's
   // own texels. A file that fails to decode is left for its first use, which reports it.
   ParallelFor(textures.size(), [&](size_t i) {

@@ -77,6 +77,9 @@ class Texture {
   explicit Texture(SDL_Surface* argb);
   Texture(std::string file, int w, int h);
   bool DecodesFromQoi() const;
+  // Keeps the distinct pictures that would come straight from a QOI file and have no decode ahead,
+  // largest first (no thread is then left with a full-screen background at the end).
+  static void KeepQoiToDecode(std::vector<const Texture*>& textures);
   // The straight-alpha copy, decoded from the file when it is not in memory.
   SDL_Surface* Surface() const;
   struct Upload {

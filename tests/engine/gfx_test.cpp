@@ -764,8 +764,12 @@ TEST(Texture, LargeFlatPicturesAreKeptAsRunsWithTheSameTexels) {
     const SoftTexture soft = t->Soft();
     EXPECT_EQ(soft.runs != nullptr, c.runs);
     EXPECT_EQ(soft.premultiplied == nullptr, c.runs);
-    if (soft.runs) EXPECT_LT(soft.runs->Bytes() * 4, want.size() * sizeof(uint32_t));
-    if (soft.premultiplied) EXPECT_TRUE(std::equal(want.begin(), want.end(), soft.premultiplied));
+    if (soft.runs) {
+      EXPECT_LT(soft.runs->Bytes() * 4, want.size() * sizeof(uint32_t));
+    }
+    if (soft.premultiplied) {
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), soft.premultiplied));
+    }
     // Hit tests read the runs.
     for (const auto& [x, y] : {std::pair{0, 0}, {c.w / 3, c.h / 2}, {c.w - 1, c.h - 1}, {c.w / 3 + c.h / 4 - 1, c.h / 2}})
       EXPECT_FLOAT_EQ(t->AlphaAt(x, y), float(want[static_cast<size_t>(y + 1) * (c.w + 2) + x + 1] >> 24) / 255.f);

@@ -549,7 +549,19 @@ void DrawSoftTriangles(const SoftSurface& dst, const SoftClip& clip, const SoftT
   if (runs) {
     // A picture at its own size, upright, goes straight from its runs to the pixels.
     if (const auto copy = OneToOne(*texture, vertices, vertexCount, indices, indexCount)) {
+      texture->runs->DropKeptExpansion();
       ParallelFor(static_cast<size_t>(bands), [&](size_t i) { CopyRuns(dst, band(i), *texture, *copy); });
+      return;
+    }
+    // A picture that keeps being drawn scaled or turned (the background of a smaller window, a panel that
+    // grows in) is drawn from its whole expansion, kept from one draw to the next.
+    if (const std::shared_ptr<const uint32_t[]> kept = texture->runs->KeptExpansion()) {
+      SoftTexture whole = *texture;
+      whole.premultiplied = kept.get();
+      whole.runs = nullptr;
+      ParallelFor(static_cast<size_t>(bands), [&](size_t i) {
+        DrawClipped(dst, band(i), &whole, vertices, vertexCount, indices, indexCount);
+      });
       return;
     }
     // Each band expands only the rows it reaches, unless the bands reach much the same rows (a turned

@@ -2,10 +2,84 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace engine::gfx {
 
+namespace {
+
+// The pictures whose whole expansion is kept, over all pictures: few, as many as keep being drawn scaled.
+struct KeptExpansions {
+  struct Entry {
+    const TexelRuns* runs;
+    std::shared_ptr<uint32_t[]> texels;  // null while the picture has been asked for only once
+    size_t bytes;
+    uint64_t lastAsk;
+  };
+  std::mutex m;
+  std::vector<Entry> entries;
+  uint64_t asks = 0;
+  size_t bytes = 0;
+
+  void Erase(size_t i) {
+    bytes -= entries[i].texels ? entries[i].bytes : 0;
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  void Forget(const TexelRuns* runs) {
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].runs == runs) return Erase(i);
+  }
+};
+
+// Never destroyed: pictures may die after the statics, at the process's exit.
+KeptExpansions& Kept() {
+  static KeptExpansions* kept = new KeptExpansions;
+  return *kept;
+}
+
+}  // namespace
+
 TexelRuns::TexelRuns(int width, int height) : width_(width), height_(height) { rows_.reserve(height > 0 ? height : 0); }
+
+TexelRuns::~TexelRuns() { DropKeptExpansion(); }
+
+void TexelRuns::DropKeptExpansion() const {
+  KeptExpansions& k = Kept();
+  std::lock_guard<std::mutex> lock(k.m);
+  k.Forget(this);
+}
+
+size_t TexelRuns::KeptBytes() {
+  KeptExpansions& k = Kept();
+  std::lock_guard<std::mutex> lock(k.m);
+  return k.bytes;
+}
+
+std::shared_ptr<const uint32_t[]> TexelRuns::KeptExpansion() const {
+  if (rows() != height_ || width_ <= 0 || height_ <= 0) return nullptr;
+  KeptExpansions& k = Kept();
+  std::lock_guard<std::mutex> lock(k.m);
+  const uint64_t now = ++k.asks;
+  // Pictures no longer drawn this way give their room back.
+  for (size_t i = k.entries.size(); i-- > 0;)
+    if (k.entries[i].runs != this && now - k.entries[i].lastAsk > kKeptIdleAsks) k.Erase(i);
+  auto it = std::find_if(k.entries.begin(), k.entries.end(), [&](const KeptExpansions::Entry& e) { return e.runs == this; });
+  if (it == k.entries.end()) {
+    // The first ask: a picture drawn scaled just once (a single frame) is not worth keeping whole.
+    k.entries.push_back({this, nullptr, 0, now});
+    return nullptr;
+  }
+  it->lastAsk = now;
+  if (it->texels) return it->texels;
+  const size_t words = (static_cast<size_t>(width_) + 2) * (static_cast<size_t>(height_) + 2);
+  const size_t bytes = words * sizeof(uint32_t);
+  if (k.bytes + bytes > kKeptBytes) return nullptr;  // the room is taken by pictures still in use
+  it->texels = std::shared_ptr<uint32_t[]>(new uint32_t[words]);
+  it->bytes = bytes;
+  k.bytes += bytes;
+  Expand(0, height_ + 1, it->texels.get());
+  return it->texels;
+}
 
 size_t TexelRuns::Bytes() const {
   return colours_.capacity() * sizeof(uint32_t) + ends_.capacity() * sizeof(uint16_t) + rows_.capacity() * sizeof(Row) +

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine::gfx {
@@ -12,6 +13,9 @@ class TexelRuns {
  public:
   // An empty picture of width x height texels (width at most 65535) that rows are added to.
   TexelRuns(int width, int height);
+  ~TexelRuns();
+  TexelRuns(const TexelRuns&) = delete;
+  TexelRuns& operator=(const TexelRuns&) = delete;
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -29,6 +33,20 @@ class TexelRuns {
   // row 0 and row height + 1 repeat the edge rows, each row starts and ends with a repeat of its edge
   // texel), one after another from out. Every row must have been added.
   void Expand(int first, int last, uint32_t* out) const;
+  // The whole bordered picture (as Expand writes it), kept for a picture that keeps being drawn scaled or
+  // turned, so that such draws stop expanding it anew each time. Null the first time it is asked for in a
+  // while (the caller expands the rows it needs) and when the room kept for all pictures is taken by
+  // others in use; the kept texels once it is asked for again soon after. A picture not asked for during
+  // kKeptIdleAsks asks (of any picture) gives its texels back, and so does one that dies. The texels stay
+  // valid for as long as the caller holds them.
+  std::shared_ptr<const uint32_t[]> KeptExpansion() const;
+  // Gives back the kept texels now (the picture is drawn at its own size again, straight from its runs).
+  void DropKeptExpansion() const;
+  static constexpr uint64_t kKeptIdleAsks = 64;
+  static constexpr size_t kKeptBytes = 32u << 20;
+  // Room taken by kept expansions over all pictures, in bytes.
+  static size_t KeptBytes();
+
   // Texel (x, y) of the picture itself (no border); the point must lie inside.
   uint32_t At(int x, int y) const;
   // Calls f(from, to, texel) for the runs of row y over columns [x0, x1), cut to that stretch, left to right;

@@ -853,19 +853,96 @@ TEST(SoftRaster, PicturesKeptAsRunsDrawLikeTheirWholeTexels) {
       v[i] = {x, y, c.u0 + (c.u1 - c.u0) * corner[i][0], c.v0 + (c.v1 - c.v0) * corner[i][1], 255, c.tint, 255, c.tint};
     }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
-    std::vector<uint32_t> a(1080 * 1920, 0xFF203040u), b = a;
+    std::vector<uint32_t> a(1080 * 1920, 0xFF203040u);
     const SoftTexture whole{full.data(), w, h, c.linear};
     const SoftTexture asRuns{nullptr, w, h, c.linear, &runs};
     DrawSoftTriangles({a.data(), 1080, 1920, 1080}, c.clip, &whole, v, 4, idx, 6);
-    DrawSoftTriangles({b.data(), 1080, 1920, 1080}, c.clip, &asRuns, v, 4, idx, 6);
-    size_t differ = 0, drawn = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-      differ += a[i] != b[i];
-      drawn += a[i] != 0xFF203040u;
+    // Drawn again and again the same way: the first time from the rows it reaches, then from the whole
+    // expansion kept for it (or straight from the runs when one to one).
+    runs.DropKeptExpansion();
+    for (int again = 0; again < 3; ++again) {
+      SCOPED_TRACE(again);
+      std::vector<uint32_t> b(1080 * 1920, 0xFF203040u);
+      DrawSoftTriangles({b.data(), 1080, 1920, 1080}, c.clip, &asRuns, v, 4, idx, 6);
+      size_t differ = 0, drawn = 0;
+      for (size_t i = 0; i < a.size(); ++i) {
+        differ += a[i] != b[i];
+        drawn += a[i] != 0xFF203040u;
+      }
+      EXPECT_EQ(differ, 0u);
+      EXPECT_GT(drawn, 1000u);  // the case draws something
     }
-    EXPECT_EQ(differ, 0u);
-    EXPECT_GT(drawn, 1000u);  // the case draws something
   }
+}
+
+// A picture kept as runs and drawn scaled keeps its whole expansion from its second such draw on, and
+// gives it back when it dies, when it is drawn at its own size again, when it stops being drawn (other
+// pictures drawn meanwhile), and never takes more than the room kept for all.
+TEST(SoftRaster, APictureKeptAsRunsKeepsItsExpansionOnlyWhileDrawnScaled) {
+  auto make = [](int w, int h) {
+    auto runs = std::make_unique<TexelRuns>(w, h);
+    std::vector<uint32_t> row(w);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) row[x] = x < w / 2 ? 0xFF102030u : 0x80402010u + static_cast<uint32_t>(y / 8);
+      runs->AddRow(row.data());
+    }
+    return runs;
+  };
+  std::vector<uint32_t> px(400 * 300);
+  const SoftSurface surface{px.data(), 400, 300, 400};
+  auto draw = [&](const TexelRuns& r, float scale) {
+    const SoftTexture tex{nullptr, r.width(), r.height(), true, &r};
+    const float x1 = r.width() * scale, y1 = r.height() * scale;
+    const SoftVertex v[4] = {{0, 0, 0, 0, 255, 255, 255, 255},
+                             {x1, 0, 1, 0, 255, 255, 255, 255},
+                             {x1, y1, 1, 1, 255, 255, 255, 255},
+                             {0, y1, 0, 1, 255, 255, 255, 255}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    DrawSoftTriangles(surface, {0, 0, 400, 300}, &tex, v, 4, idx, 6);
+  };
+  const size_t before = TexelRuns::KeptBytes();
+  const size_t whole = 302 * 202 * sizeof(uint32_t);
+  auto pic = make(300, 200);
+  draw(*pic, 0.5f);
+  EXPECT_EQ(TexelRuns::KeptBytes(), before);  // drawn scaled once: nothing kept
+  draw(*pic, 0.5f);
+  EXPECT_EQ(TexelRuns::KeptBytes(), before + whole);
+  draw(*pic, 0.7f);
+  EXPECT_EQ(TexelRuns::KeptBytes(), before + whole);  // still the one copy
+  draw(*pic, 1.f);  // at its own size: straight from the runs
+  EXPECT_EQ(TexelRuns::KeptBytes(), before);
+  draw(*pic, 0.5f);
+  draw(*pic, 0.5f);
+  EXPECT_EQ(TexelRuns::KeptBytes(), before + whole);
+  pic.reset();
+  EXPECT_EQ(TexelRuns::KeptBytes(), before);
+
+  // No longer drawn while others are: given back once the others have been drawn often enough.
+  auto idle = make(300, 200), busy = make(20, 20);
+  draw(*idle, 0.5f);
+  draw(*idle, 0.5f);
+  for (uint64_t i = 0; i < TexelRuns::kKeptIdleAsks; ++i) draw(*busy, 0.5f);
+  EXPECT_EQ(TexelRuns::KeptBytes(), before + whole + 22 * 22 * sizeof(uint32_t));
+  draw(*busy, 0.5f);
+  EXPECT_EQ(TexelRuns::KeptBytes(), before + 22 * 22 * sizeof(uint32_t));
+  busy.reset();
+  idle.reset();
+  EXPECT_EQ(TexelRuns::KeptBytes(), before);
+
+  // Pictures in use keep their room; one that does not fit beside them draws from the rows it reaches.
+  // Four and a half of these fill the room.
+  const int side = static_cast<int>(std::sqrt(TexelRuns::kKeptBytes / 4.5 / sizeof(uint32_t))) - 2;
+  const size_t big = size_t{side + 2} * (side + 2) * sizeof(uint32_t);
+  ASSERT_LT(4 * big, TexelRuns::kKeptBytes);
+  ASSERT_GT(5 * big, TexelRuns::kKeptBytes);
+  std::vector<std::unique_ptr<TexelRuns>> pics;
+  for (int i = 0; i < 5; ++i) pics.push_back(make(side, side));
+  for (int round = 0; round < 2; ++round)
+    for (auto& p : pics) draw(*p, 0.25f);
+  EXPECT_EQ(TexelRuns::KeptBytes(), before + 4 * big);
+  EXPECT_LE(TexelRuns::KeptBytes(), TexelRuns::kKeptBytes);
+  pics.clear();
+  EXPECT_EQ(TexelRuns::KeptBytes(), before);
 }
 
 TEST(SoftRaster, ASmallPictureOfOneColourDrawsLikeAnyPictureOfIt) {

@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game_app.h"
@@ -117,11 +118,20 @@ int Phases(const std::string& game, int runs) {
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// How frames are drawn: as the game's window draws them (unchanged frames skipped, changed ones mended
+// where they changed or drawn over the kept frame under a panel; one frame every 1/60 s, so that the
+// pictures decoded ahead on other threads get the time they get in play), or every frame drawn whole,
+// back to back.
+bool asWindow = true;
+
 // The slowest of `frames` real-time frames drawn to `r`.
 double BusiestFrame(app::GameApp& g, engine::gfx::Renderer& r, int frames) {
   g.ui().SetRenderer(&r);
+  g.ui().SetSkipUnchangedFrames(asWindow);
   double worst = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) {
+    if (asWindow) std::this_thread::sleep_until(start + i * std::chrono::microseconds(16667));
     auto a = std::chrono::steady_clock::now();
     g.world().Step(1.f / 60);
     worst = std::max(worst, Ms(std::chrono::steady_clock::now() - a));
@@ -137,39 +147,66 @@ void EnterBallSort(int level) {
   });
 }
 
+struct Busiest {
+  double switchMs = 0, againMs = 0, winMs = 0, failMs = 0;
+};
+
+Busiest SwitchesAndPanels(const fs::path& tmp, app::Options opt) {
+  Busiest b;
+  opt.dataDir = (tmp / (asWindow ? "window" : "whole")).string();
+  app::GameApp g(opt);
+  engine::SettingsStore::Current().SetInt("NoobGuide_Hall", 0);
+  engine::SettingsStore::Current().SetInt("NoobGuide_ShiGuan", 0);
+  g.Boot();
+  // The default window's size: what a frame of the windowed game draws.
+  auto window = engine::gfx::Renderer::CreateHeadless(540, 960);
+  BusiestFrame(g, *window, 10);
+  EnterBallSort(1);
+  b.switchMs = BusiestFrame(g, *window, 30);
+  // The first result panel of the run: its pictures are drawn for the first time.
+  if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) ui->ShowResult(Core::GameResult::Win);
+  b.winMs = BusiestFrame(g, *window, 60);
+  // Back to the lobby and into the level again: its pictures were kept.
+  Core::SceneMgr::Ins->LoadHall();
+  BusiestFrame(g, *window, 30);
+  EnterBallSort(1);
+  b.againMs = BusiestFrame(g, *window, 30);
+  // The fail panel's first showing, the win panel closed as its button closes it.
+  if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) {
+    if (ui->winPanel) ui->winPanel->OnClose();
+    ui->ShowResult(Core::GameResult::Fail);
+  }
+  b.failMs = BusiestFrame(g, *window, 60);
+  return b;
+}
+
 int Frames() {
   engine::Log::SetEcho(false);
   const fs::path tmp = fs::temp_directory_path() / ("mindloft-frames-" + std::to_string(getpid()));
   app::Options opt;
   opt.headless = true;
   opt.seed = 1;
-  double switchMs = 0, againMs = 0, winMs = 0, failMs = 0, fps = 0;
-  {
-    opt.dataDir = (tmp / "a").string();
-    app::GameApp g(opt);
-    engine::SettingsStore::Current().SetInt("NoobGuide_Hall", 0);
-    engine::SettingsStore::Current().SetInt("NoobGuide_ShiGuan", 0);
-    g.Boot();
-    // The default window's size: what a frame of the windowed game draws.
-    auto window = engine::gfx::Renderer::CreateHeadless(540, 960);
-    BusiestFrame(g, *window, 10);
-    EnterBallSort(1);
-    switchMs = BusiestFrame(g, *window, 30);
-    // The first result panel of the run: its pictures are drawn for the first time.
-    if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) ui->ShowResult(Core::GameResult::Win);
-    winMs = BusiestFrame(g, *window, 60);
-    // Back to the lobby and into the level again: its pictures were kept.
-    Core::SceneMgr::Ins->LoadHall();
-    BusiestFrame(g, *window, 30);
-    EnterBallSort(1);
-    againMs = BusiestFrame(g, *window, 30);
-    // The fail panel's first showing, the win panel closed as its button closes it.
-    if (auto* ui = Hall::Scripts::Mgr::UIMgr::Ins) {
-      if (ui->winPanel) ui->winPanel->OnClose();
-      ui->ShowResult(Core::GameResult::Fail);
+  // Each way in a process of its own: pictures decoded by the first would make the second faster.
+  auto measured = [&](bool window) {
+    Busiest b;
+    int fd[2];
+    if (pipe(fd) != 0) return b;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      asWindow = window;
+      const Busiest mine = SwitchesAndPanels(tmp, opt);
+      const ssize_t n = write(fd[1], &mine, sizeof mine);
+      _exit(n == sizeof mine ? 0 : 1);
     }
-    failMs = BusiestFrame(g, *window, 60);
-  }
+    close(fd[1]);
+    if (read(fd[0], &b, sizeof b) != sizeof b) std::fprintf(stderr, "warning: no frame figures\n");
+    close(fd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return b;
+  };
+  const Busiest window = measured(true), whole = measured(false);
+  double fps = 0;
   {
     // The busiest board, level 14 with ten tubes, balls in flight, the lobby panel closed as in play.
     opt.dataDir = (tmp / "b").string();
@@ -187,12 +224,12 @@ int Frames() {
     g.ui().SetRenderer(nullptr);
   }
   fs::remove_all(tmp);
-  std::printf("| frame figure | value |\n|---|---|\n");
-  std::printf("| busiest frame, lobby to ball sort, first entry (540 x 960) | %.1f ms |\n", switchMs);
-  std::printf("| busiest frame, lobby to ball sort, second entry | %.1f ms |\n", againMs);
-  std::printf("| busiest frame, win panel opened for the first time | %.1f ms |\n", winMs);
-  std::printf("| busiest frame, fail panel opened for the first time | %.1f ms |\n", failMs);
-  std::printf("| ball-sort level 14, lobby panel closed, frames per second (1080 x 1920) | %.0f |\n", fps);
+  std::printf("| frame figure (540 x 960) | as the window draws | every frame drawn whole |\n|---|---|---|\n");
+  std::printf("| busiest frame, lobby to ball sort, first entry | %.1f ms | %.1f ms |\n", window.switchMs, whole.switchMs);
+  std::printf("| busiest frame, lobby to ball sort, second entry | %.1f ms | %.1f ms |\n", window.againMs, whole.againMs);
+  std::printf("| busiest frame, win panel opened for the first time | %.1f ms | %.1f ms |\n", window.winMs, whole.winMs);
+  std::printf("| busiest frame, fail panel opened for the first time | %.1f ms | %.1f ms |\n", window.failMs, whole.failMs);
+  std::printf("\n| ball-sort level 14, lobby panel closed, frames per second (1080 x 1920, drawn whole) | %.0f |\n", fps);
   return 0;
 }
 

@@ -24,6 +24,17 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 2
 
 SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 
+constexpr uint64_t kFnvBasis = 1469598103934665603ull;
+
+// FNV-1a: simple, and the frames it tells apart are a few kilobytes of calls.
+uint64_t Fnv(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+uint64_t ClearHash(Color color) { return Fnv(kFnvBasis, &color, sizeof color) ^ 'C'; }
+
 uint32_t ToArgb(Color c) {
   return static_cast<uint32_t>(ToByte(c.a)) << 24 | static_cast<uint32_t>(ToByte(c.r)) << 16 |
          static_cast<uint32_t>(ToByte(c.g)) << 8 | ToByte(c.b);
@@ -276,11 +287,12 @@ SoftSurface Renderer::CurrentSoft() {
 
 void Renderer::BeginProbe() {
   probing_ = true;
-  probeHash_ = 1469598103934665603ull;
+  probeHash_ = kFnvBasis;
   const int size[2] = {outputWidth(), outputHeight()};
   Mix(size, sizeof size);
   probeCalls_.clear();
   probeWhole_ = false;
+  planReady_ = false;
 }
 
 int Renderer::FrameWidth() const { return software() ? width_ : frame_ ? frameW_ : outputWidth(); }
@@ -300,12 +312,14 @@ std::optional<SoftClip> Renderer::ProbeDamage(bool lastStillShown) {
       d = d ? SoftClip{std::min(d->x0, b.x0), std::min(d->y0, b.y0), std::max(d->x1, b.x1), std::max(d->y1, b.y1)} : b;
     }
   }
+  PlanLayer(lastStillShown);
   lastProbeCalls_.swap(probeCalls_);
   lastProbeUsable_ = !probeWhole_;
   lastProbeW_ = FrameWidth();
   lastProbeH_ = FrameHeight();
-  // Calls that differ only in order, or a change nearly everywhere: the whole frame.
-  if (!usable || !d) return std::nullopt;
+  // Calls that differ only in order, or a change nearly everywhere: the whole frame. So is a frame
+  // that keeps a new layer: all of it must be drawn for that.
+  if (!usable || !d || plan_.take > 0) return std::nullopt;
   if (int64_t{d->x1 - d->x0} * (d->y1 - d->y0) * 2 > int64_t{FrameWidth()} * FrameHeight()) return std::nullopt;
   return d;
 }
@@ -320,18 +334,119 @@ void Renderer::ClearDamage() {
   ApplyClip();
 }
 
+int64_t Renderer::Gain(size_t from, size_t to) const {
+  int64_t pixels = 0;
+  for (size_t i = from; i < to; ++i) {
+    const SoftClip& b = probeCalls_[i].box;
+    pixels += int64_t{std::max(0, b.x1 - b.x0)} * std::max(0, b.y1 - b.y0);
+  }
+  return pixels;
+}
+
+void Renderer::PlanLayer(bool lastStillShown) {
+  plan_.skip = plan_.take = 0;
+  plan_.calls.clear();
+  layerFits_ = false;
+  planReady_ = software() && !probeWhole_ && stack_.empty();
+  if (!planReady_) return;
+  const size_t n = probeCalls_.size();
+  const int w = FrameWidth(), h = FrameHeight();
+  const size_t kept = layerCalls_.size();
+  if (kept > 0 && kept <= n && layerW_ == w && layerH_ == h) {
+    layerFits_ = std::equal(layerCalls_.begin(), layerCalls_.end(), probeCalls_.begin(),
+                            [](uint64_t a, const ProbeCall& c) { return a == c.hash; });
+  }
+  // The calls unchanged since the last probe: a layer kept of them serves the next frame as well.
+  size_t same = 0;
+  if (lastProbeUsable_ && lastProbeW_ == w && lastProbeH_ == h) {
+    const size_t most = std::min(n, lastProbeCalls_.size());
+    while (same < most && probeCalls_[same].hash == lastProbeCalls_[same].hash) ++same;
+  }
+  // A frame at rest, as shown: the frame itself is the layer of all its calls, kept without drawing
+  // anything (the next frame is skipped anyway), so that whatever opens over it draws only itself.
+  if (lastStillShown && same == n && same == lastProbeCalls_.size() && !(layerFits_ && kept == n) &&
+      Gain(1, n) * 4 >= int64_t{w} * h) {
+    plan_.calls.clear();
+    for (const ProbeCall& c : probeCalls_) plan_.calls.push_back(c.hash);
+    TakeLayer(n);
+    layerFits_ = true;
+    planReady_ = false;
+    return;
+  }
+  plan_.skip = layerFits_ ? kept : 0;
+  // A new layer costs two copies of the frame (keeping it, then laying it down); it pays when the
+  // calls it adds cover at least a quarter of the frame. The clear counts for nothing: laying the
+  // layer down replaces it.
+  if (same > plan_.skip && Gain(std::max<size_t>(plan_.skip, 1), same) * 4 >= int64_t{w} * h) plan_.take = same;
+  // A layer nothing fits any more gives its memory back.
+  if (!layerFits_ && plan_.take == 0) DropLayer();
+  plan_.calls.reserve(n);
+  for (const ProbeCall& c : probeCalls_) plan_.calls.push_back(c.hash);
+}
+
+bool Renderer::BeginLayeredFrame() {
+  layered_ = planReady_ && (plan_.skip > 0 || plan_.take > 0);
+  planReady_ = false;
+  drawnCalls_ = 0;
+  layerBroken_ = false;
+  // A frame mended in a rectangle holds the last frame outside it: nothing to keep.
+  if (damage_) plan_.take = 0;
+  if (layered_ && plan_.skip == 0 && plan_.take == 0) layered_ = false;
+  return layered_;
+}
+
+bool Renderer::EndLayeredFrame() {
+  if (!layered_) return true;
+  layered_ = false;
+  // Every call came from the layer, or the calls to keep ran to the end of the frame.
+  if (!layerBroken_ && drawnCalls_ == plan_.skip && plan_.skip > 0) RestoreLayer();
+  if (!layerBroken_ && drawnCalls_ == plan_.take && plan_.take > 0) TakeLayer(plan_.take);
+  const bool ok = !layerBroken_ && drawnCalls_ == plan_.calls.size();
+  if (!ok) DropLayer();
+  return ok;
+}
+
+bool Renderer::FromLayer(uint64_t callHash) {
+  const size_t i = drawnCalls_++;
+  if (i < std::max(plan_.skip, plan_.take) && (i >= plan_.calls.size() || callHash != plan_.calls[i]))
+    layerBroken_ = true;
+  if (i < plan_.skip) return true;
+  if (layerBroken_) return false;
+  if (i == plan_.skip && plan_.skip > 0) RestoreLayer();  // before the first call drawn
+  if (i == plan_.take && plan_.take > 0) TakeLayer(i);
+  return false;
+}
+
+void Renderer::RestoreLayer() {
+  const SoftClip c = damage_ ? *damage_ : SoftClip{0, 0, width_, height_};
+  const int x0 = std::max(0, c.x0), x1 = std::min(width_, c.x1);
+  if (x0 >= x1 || layer_.size() != screen_.size()) return;
+  for (int y = std::max(0, c.y0); y < std::min(height_, c.y1); ++y) {
+    const size_t at = static_cast<size_t>(y) * width_;
+    std::copy(layer_.begin() + at + x0, layer_.begin() + at + x1, screen_.begin() + at + x0);
+  }
+}
+
+void Renderer::TakeLayer(size_t calls) {
+  layer_ = screen_;
+  layerCalls_.assign(plan_.calls.begin(), plan_.calls.begin() + calls);
+  layerW_ = width_;
+  layerH_ = height_;
+}
+
+void Renderer::DropLayer() {
+  layer_.clear();
+  layer_.shrink_to_fit();
+  layerCalls_.clear();
+  layerFits_ = false;
+}
+
 uint64_t Renderer::EndProbe() {
   probing_ = false;
   return probeHash_;
 }
 
-// FNV-1a: simple, and the frames it tells apart are a few kilobytes of calls.
-void Renderer::Mix(const void* data, size_t size) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  uint64_t h = probeHash_;
-  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  probeHash_ = h;
-}
+void Renderer::Mix(const void* data, size_t size) { probeHash_ = Fnv(probeHash_, data, size); }
 
 void Renderer::Clear(Color color) {
   UpdateScreenView();  // the window may have been resized since the last frame
@@ -339,15 +454,15 @@ void Renderer::Clear(Color color) {
     const char tag = 'C';
     Mix(&tag, 1);
     Mix(&color, sizeof color);
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < sizeof color; ++i) h = (h ^ reinterpret_cast<const uint8_t*>(&color)[i]) * 1099511628211ull;
-    if (stack_.empty()) probeCalls_.push_back({h ^ 'C', {0, 0, FrameWidth(), FrameHeight()}});
+    if (stack_.empty()) probeCalls_.push_back({ClearHash(color), {0, 0, FrameWidth(), FrameHeight()}});
     return;
   }
   if (software()) {
     if (softWindow_ && stack_.empty() && EnsureSoftFrame()) {
       damage_.reset();  // a frame made anew (the window was resized) holds nothing worth keeping
       ApplyClip();
+      DropLayer();
+      layered_ = false;
     }
     const bool mend = damage_.has_value() && stack_.empty();
     const SoftSurface s = CurrentSoft();
@@ -358,6 +473,7 @@ void Renderer::Clear(Color color) {
                                              std::max(unpresented_->x1, c.x1), std::max(unpresented_->y1, c.y1)}
                                   : c;
     }
+    if (layered_ && stack_.empty() && FromLayer(ClearHash(color))) return;
     if (!mend) {
       FillSoft(s, ToArgb(color));
       return;
@@ -408,27 +524,7 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
   if (vertexCount <= 0) return;
   if (probing_) {
     // The call's own hash (with the clip it is drawn under), folded into the frame's.
-    const uint64_t frameHash = probeHash_;
-    probeHash_ = 1469598103934665603ull;
-    if (clip_) Mix(&*clip_, sizeof *clip_);
-    const char tag = 'G';
-    Mix(&tag, 1);
-    const uint64_t id = texture ? texture->id() : 0;
-    Mix(&id, sizeof id);
-    if (texture) {
-      const int f = static_cast<int>(texture->filter());
-      Mix(&f, sizeof f);
-    }
-    Mix(&view_, sizeof view_);
-    for (int i = 0; i < vertexCount; ++i) {
-      Mix(&vertices[i].position, sizeof(Vec2));
-      Mix(&vertices[i].color, sizeof(Color));
-      Mix(&vertices[i].uv, sizeof(Vec2));
-    }
-    Mix(&indexCount, sizeof indexCount);
-    if (indices && indexCount > 0) Mix(indices, sizeof(int) * static_cast<size_t>(indexCount));
-    const uint64_t call = probeHash_;
-    probeHash_ = frameHash;
+    const uint64_t call = GeometryHash(texture, vertices, vertexCount, indices, indexCount);
     Mix(&call, sizeof call);
     if (stack_.empty()) {
       // Every pixel it may touch, with a margin for rounding and filtering.
@@ -449,6 +545,11 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
     return;
   }
   if (software()) {
+    if (layered_ && stack_.empty()) {
+      // Only calls the layer stands in for, or that a new layer keeps, need telling apart.
+      const bool named = drawnCalls_ < std::max(plan_.skip, plan_.take);
+      if (FromLayer(named ? GeometryHash(texture, vertices, vertexCount, indices, indexCount) : 0)) return;
+    }
     static thread_local std::vector<SoftVertex> soft;
     soft.resize(static_cast<size_t>(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
@@ -484,6 +585,29 @@ void Renderer::DrawGeometry(const Texture* texture, const Vertex* vertices, int 
                          indexCount > 0 ? indexCount : 0) != 0) {
     Log::Warning(std::string("Renderer: geometry rejected: ") + SDL_GetError());
   }
+}
+
+uint64_t Renderer::GeometryHash(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                                int indexCount) const {
+  uint64_t h = kFnvBasis;
+  if (clip_) h = Fnv(h, &*clip_, sizeof *clip_);
+  const char tag = 'G';
+  h = Fnv(h, &tag, 1);
+  const uint64_t id = texture ? texture->id() : 0;
+  h = Fnv(h, &id, sizeof id);
+  if (texture) {
+    const int f = static_cast<int>(texture->filter());
+    h = Fnv(h, &f, sizeof f);
+  }
+  h = Fnv(h, &view_, sizeof view_);
+  for (int i = 0; i < vertexCount; ++i) {
+    h = Fnv(h, &vertices[i].position, sizeof(Vec2));
+    h = Fnv(h, &vertices[i].color, sizeof(Color));
+    h = Fnv(h, &vertices[i].uv, sizeof(Vec2));
+  }
+  h = Fnv(h, &indexCount, sizeof indexCount);
+  if (indices && indexCount > 0) h = Fnv(h, indices, sizeof(int) * static_cast<size_t>(indexCount));
+  return h;
 }
 
 void Renderer::SetClip(const ScreenRect& rect) {

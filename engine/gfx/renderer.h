@@ -110,6 +110,18 @@ class Renderer {
   // everything outside keeps the last frame's pixels. A frame that has to be remade drops it.
   void SetDamage(const SoftClip& pixels);
   void ClearDamage();
+  // A kept layer (our rasteriser's frame only): the frame as it stood after the first calls of an
+  // earlier frame. A panel over a level at rest changes only the calls on top; redrawing the level
+  // under it every frame would cost most of the frame. After a probe, BeginLayeredFrame arms what
+  // the probe found for the drawing that follows: calls that begin as the layer's did take their
+  // pixels from it instead of being drawn, and a longer run of calls unchanged since the last probe,
+  // worth a copy of the frame, is kept as the new layer (such a frame is drawn whole: ProbeDamage
+  // gives it no rectangle). EndLayeredFrame is false when the drawing did not make the calls its
+  // probe did: nothing is kept of it and the frame must be drawn again.
+  bool BeginLayeredFrame();
+  bool EndLayeredFrame();
+  // The last probe's frame began with the kept layer's calls.
+  bool layerFits() const { return layerFits_; }
 
   // The current target's pixels, w*h*4 bytes R G B A, rows top to bottom. Read before Present().
   std::vector<uint8_t> ReadPixelsRGBA();
@@ -172,6 +184,31 @@ class Renderer {
   bool lastProbeUsable_ = false;
   int lastProbeW_ = 0, lastProbeH_ = 0;
   std::optional<SoftClip> damage_;
+  // The kept layer: its pixels, the calls that drew them, the frame size they were drawn at.
+  std::vector<uint32_t> layer_;
+  std::vector<uint64_t> layerCalls_;
+  int layerW_ = 0, layerH_ = 0;
+  bool layerFits_ = false;
+  // What the last probe found for the drawing that follows it, and where that drawing stands.
+  struct LayerPlan {
+    size_t skip = 0;                        // calls whose pixels come from the layer
+    size_t take = 0;                        // keep the frame as a new layer after this many calls (0: none)
+    std::vector<uint64_t> calls;            // the probe's calls
+  };
+  LayerPlan plan_;
+  bool planReady_ = false, layered_ = false, layerBroken_ = false;
+  size_t drawnCalls_ = 0;
+  // Before each call on the frame while a layered frame is drawn: true when its pixels come from
+  // the layer (then it is not drawn).
+  bool FromLayer(uint64_t callHash);
+  void PlanLayer(bool lastStillShown);
+  // The pixels the probe's calls [from, to) may touch, summed: what drawing them costs, roughly.
+  int64_t Gain(size_t from, size_t to) const;
+  void RestoreLayer();
+  void TakeLayer(size_t calls);
+  void DropLayer();
+  uint64_t GeometryHash(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                        int indexCount) const;
   // The size in pixels of what the frame is drawn into: the headless picture or the window's frame.
   int FrameWidth() const;
   int FrameHeight() const;

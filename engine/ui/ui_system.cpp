@@ -167,11 +167,13 @@ void UISystem::RenderFrame() {
   if (!renderer_) return;
   const bool cameras = WorldRenderer::HasCurrent() && !WorldRenderer::Current().Cameras().empty();
   // A scene that keeps moving is probed only two frames in eight, so probing costs it little, and
-  // it still falls idle within eight frames of coming to rest.
+  // it still falls idle within eight frames of coming to rest. One whose bottom stays as it was (a
+  // panel over a level at rest) is probed every frame: the probe lets it draw only the top.
   ++frame_;
   // A frame after a sleep (a window that waited for its next pose) is no run of moving frames.
   if (world_.time().unscaledDeltaTime > 2.5f / 60) changedRun_ = 0;
-  const bool probe = skipUnchanged_ && !cameras && (changedRun_ < kProbeEveryFrame || frame_ % 8 < 2);
+  const bool probe = skipUnchanged_ && !cameras && 
+                     (changedRun_ < kProbeEveryFrame || frame_ % 8 < 2 || renderer_->layerFits());
   std::optional<gfx::SoftClip> damage;
   if (probe) {
     renderer_->BeginProbe();
@@ -193,7 +195,10 @@ void UISystem::RenderFrame() {
   }
   invalid_ = false;
   if (damage) renderer_->SetDamage(*damage);
+  const bool layered = probe && renderer_->BeginLayeredFrame();
   Render();
+  // A drawing that strayed from its probe is drawn again, every call of it.
+  if (layered && !renderer_->EndLayeredFrame()) Render();
   if (damage) renderer_->ClearDamage();
   drawn_ = true;
 }

@@ -283,6 +283,93 @@ TEST_F(UITest, AFrameMendedWhereItChangedEqualsTheWholeFrame) {
   ui.SetRenderer(nullptr);
 }
 
+// Probed always in one colour, drawn in another: a drawing that strays from its probe.
+struct Fickle : Image {
+  Color drawn{0.8f, 0.1f, 0.3f, 1};
+  void Draw(const UIDrawContext& ctx) override {
+    SetColor(ctx.renderer->probing() ? Color{0.1f, 0.6f, 0.2f, 1} : drawn);
+    Image::Draw(ctx);
+  }
+};
+
+// A panel over a scene at rest draws only itself: the scene under it comes from the frame kept of
+// it. Whatever changes, under the panel or over it, every frame equals the whole frame drawn afresh.
+TEST_F(UITest, APanelOverASceneAtRestEqualsTheWholeFrame) {
+  auto r = gfx::Renderer::CreateHeadless(108, 192);
+  ui.SetRenderer(r.get());
+  ui.SetSkipUnchangedFrames(true);
+  auto* back = Box("back", canvas, {0, 0}, {1080, 1920});
+  back->GetComponent<Image>()->SetColor({0.9f, 0.8f, 0.7f, 1});
+  auto* tile = Box("tile", canvas, {-200, 300}, {500, 400});
+  tile->GetComponent<Image>()->SetColor({0.2f, 0.5f, 0.9f, 1});
+  auto* panel = GameObject::Create("panel", canvas);
+  panel->transform().SetSizeDelta({1080, 1920});
+  auto* dim = Box("dim", panel, {0, 0}, {1080, 1920});
+  dim->GetComponent<Image>()->SetColor({0, 0, 0, 0.5f});
+  auto* rays = Box("rays", panel, {0, 100}, {700, 700});
+  rays->GetComponent<Image>()->SetColor({1, 0.9f, 0.3f, 0.8f});
+  auto* window = Box("window", panel, {0, -100}, {600, 500});
+  window->GetComponent<Image>()->SetColor({1, 1, 1, 1});
+  panel->SetActive(false);
+  auto frame = [&] { world.Step(0.016f); };
+  for (int i = 0; i < 4; ++i) frame();  // drawn, then at rest
+  float turn = 0;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool fits;  // the frame begins as the kept one did: only the rest of it is drawn
+  };
+  const Step steps[] = {
+      {"a panel opens over the scene at rest", [&] { panel->SetActive(true); }, true},
+      {"its top turns", [&] { rays->transform().SetLocalEulerAngles({0, 0, turn += 7}); }, true},
+      {"and turns", [&] { rays->transform().SetLocalEulerAngles({0, 0, turn += 7}); }, true},
+      // The kept frame had come to hold the dim as well.
+      {"its dim fades", [&] { dim->GetComponent<Image>()->SetColor({0, 0, 0, 0.6f}); }, false},
+      {"the dim at rest, the top turning", [&] { rays->transform().SetLocalEulerAngles({0, 0, turn += 7}); }, true},
+      {"and turning", [&] { rays->transform().SetLocalEulerAngles({0, 0, turn += 7}); }, true},
+      {"the scene under it changes", [&] { tile->GetComponent<Image>()->SetColor({0.9f, 0.2f, 0.2f, 1}); }, false},
+      {"the top turns again", [&] { rays->transform().SetLocalEulerAngles({0, 0, turn += 7}); }, true},
+      {"the window moves over the top",
+       [&] { window->transform().SetAnchoredPosition({30, 50}); }, true},
+      {"the panel closes", [&] { panel->SetActive(false); }, false},
+      {"at rest again", [] {}, true},
+      {"the panel opens again", [&] { panel->SetActive(true); }, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    frame();
+    EXPECT_EQ(r->layerFits(), step.fits);
+    auto whole = gfx::Renderer::CreateHeadless(108, 192);
+    ui.SetRenderer(whole.get());
+    ui.Render();
+    ui.SetRenderer(r.get());
+    const auto a = r->ReadPixelsRGBA(), b = whole->ReadPixelsRGBA();
+    ASSERT_EQ(a.size(), b.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size(); i += 4) differ += std::memcmp(&a[i], &b[i], 4) != 0;
+    EXPECT_EQ(differ, 0u);
+  }
+  // A drawing under the panel that strays from its probe: the frame is drawn again, in full.
+  auto* fickle = GameObject::Create("fickle", canvas);
+  fickle->transform().SetSizeDelta({200, 200});
+  fickle->transform().SetAnchoredPosition({-350, -700});  // clear of the window and the rays
+  fickle->SetSiblingIndex(1);
+  auto* strays = fickle->AddComponent<Fickle>();
+  panel->SetActive(false);
+  for (int i = 0; i < 6; ++i) frame();
+  ASSERT_TRUE(r->layerFits());
+  strays->drawn = {0.1f, 0.2f, 0.9f, 1};
+  panel->SetActive(true);
+  frame();
+  auto whole = gfx::Renderer::CreateHeadless(108, 192);
+  ui.SetRenderer(whole.get());
+  ui.Render();
+  ui.SetRenderer(r.get());
+  EXPECT_EQ(r->ReadPixelsRGBA(), whole->ReadPixelsRGBA());
+  ui.SetRenderer(nullptr);
+}
+
 // A window drawn by our own rasteriser lays only the changed pixels on its framebuffer; what the
 // window then shows is the whole frame drawn afresh, with the bars beside it repeating the frame's
 // edge, through moves at the edge, fades and a resize.

@@ -13,6 +13,15 @@
 #include "engine/gfx/texel_runs.h"
 #include "engine/parallel.h"
 
+// Four pixels at a time with SSE2 (baseline on x86-64); the browser build and other CPUs take the
+// per-pixel loops, which give the same pixels.
+#if defined(__SSE2__) && !defined(__EMSCRIPTEN__)
+#define SOFT_SSE2 1
+#include <emmintrin.h>
+#else
+#define SOFT_SSE2 0
+#endif
+
 namespace engine::gfx {
 
 namespace {
@@ -139,6 +148,100 @@ void TexturedSpan(uint32_t* out, int x0, int x1, int32_t u, int32_t v, int32_t d
   }
 }
 
+bool fastSpans = true;  // off only to check the fast spans against the per-pixel ones
+
+#if SOFT_SSE2
+// Each 16-bit lane times its factor, over 255, rounded: Mul255 lane by lane.
+SOFT_INLINE __m128i Mul255x8(__m128i x, __m128i k) {
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, k), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// (p * (256 - f) + q * f) >> 8 in each 16-bit lane, as Lerp4 per channel: the sum stays within 65280.
+SOFT_INLINE __m128i Lerp8(__m128i p, __m128i q, __m128i f) {
+  const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, g), _mm_mullo_epi16(q, f)), 8);
+}
+
+// Four premultiplied sources (texels, tinted) over four destination pixels, as Blend does each.
+SOFT_INLINE void Blend4(uint32_t* d, __m128i s) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i sa = _mm_srli_epi32(s, 24);
+  const __m128i clear = _mm_cmpeq_epi32(sa, zero);
+  const int clearMask = _mm_movemask_epi8(clear);
+  if (clearMask == 0xFFFF) return;
+  const int opaqueMask = _mm_movemask_epi8(_mm_cmpeq_epi32(sa, _mm_set1_epi32(255)));
+  if (opaqueMask == 0xFFFF) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), s);
+    return;
+  }
+  const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  // 255 - alpha in every lane of its pixel; an opaque source scales the destination to nothing.
+  __m128i k = _mm_sub_epi32(_mm_set1_epi32(255), sa);
+  k = _mm_or_si128(k, _mm_slli_epi32(k, 16));
+  const __m128i lo = Mul255x8(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(k, k));
+  const __m128i hi = Mul255x8(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(k, k));
+  // Whole words added, carries and all, as the per-pixel blend adds them.
+  const __m128i blended = _mm_add_epi32(s, _mm_packus_epi16(lo, hi));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                   _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, blended)));
+}
+
+// The tint's factors per channel (b, g, r, a in memory order) for two pixels in 16-bit lanes.
+SOFT_INLINE __m128i TintFactors(const Tint& t) {
+  return _mm_set_epi16(static_cast<int16_t>(t.a), static_cast<int16_t>(t.kr), static_cast<int16_t>(t.kg),
+                       static_cast<int16_t>(t.kb), static_cast<int16_t>(t.a), static_cast<int16_t>(t.kr),
+                       static_cast<int16_t>(t.kg), static_cast<int16_t>(t.kb));
+}
+
+// The bilinear span four pixels at a time: the same texels, weights and integer steps as Sampler::Bilinear,
+// then the tint and the blend. Returns the first pixel left for the per-pixel loop.
+template <bool Plain, bool Clamp>
+int BilinearSpan4(uint32_t* out, int x0, int x1, int32_t& u, int32_t& v, int32_t du, int32_t dv, const Sampler& s,
+                  const Tint& tint) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i k = TintFactors(tint);
+  int x = x0;
+  for (; x + 3 <= x1; x += 4) {
+    __m128i top[4], bottom[4];  // texels a b of each pixel, then c d, in the low 64 bits
+    uint32_t fx[4], fy[4];
+    for (int i = 0; i < 4; ++i, u += du, v += dv) {
+      int32_t su = u, sv = v;
+      if constexpr (Clamp) {
+        su = std::clamp(su, 0, s.maxU);
+        sv = std::clamp(sv, 0, s.maxV);
+      }
+      su -= 0x8000;
+      sv -= 0x8000;
+      fx[i] = (static_cast<uint32_t>(su) >> 8) & 0xFF;
+      fy[i] = (static_cast<uint32_t>(sv) >> 8) & 0xFF;
+      const uint32_t* r0 = s.px + (sv >> 16) * s.stride + (su >> 16);
+      top[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+      bottom[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + s.stride));
+    }
+    // Fully transparent texels all round (the clear space between rays) leave the pixels as they are.
+    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(top[0], top[1]), _mm_or_si128(top[2], top[3])),
+                                     _mm_or_si128(_mm_or_si128(bottom[0], bottom[1]), _mm_or_si128(bottom[2], bottom[3])));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xFFFF) continue;
+    // Pixels 0 and 1, then 2 and 3: a b -> left and right texels side by side, channels in 16-bit lanes.
+    auto lerp = [&](int i) {
+      const __m128i fxw = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(fx[i])),
+                                             _mm_set1_epi16(static_cast<int16_t>(fx[i + 1])));
+      const __m128i fyw = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(fy[i])),
+                                             _mm_set1_epi16(static_cast<int16_t>(fy[i + 1])));
+      const __m128i t = _mm_unpacklo_epi32(top[i], top[i + 1]);        // a0 a1 b0 b1
+      const __m128i b = _mm_unpacklo_epi32(bottom[i], bottom[i + 1]);  // c0 c1 d0 d1
+      const __m128i upper = Lerp8(_mm_unpacklo_epi8(t, zero), _mm_unpackhi_epi8(t, zero), fxw);
+      const __m128i lower = Lerp8(_mm_unpacklo_epi8(b, zero), _mm_unpackhi_epi8(b, zero), fxw);
+      const __m128i texel = Lerp8(upper, lower, fyw);
+      return Plain ? texel : Mul255x8(texel, k);
+    };
+    Blend4(out + x, _mm_packus_epi16(lerp(0), lerp(2)));
+  }
+  return x;
+}
+#endif
+
 template <Mode M, bool Plain>
 void TexturedSpan(uint32_t* out, int x0, int x1, int32_t u, int32_t v, int32_t du, int32_t dv, const Sampler& s,
                   const Tint& tint) {
@@ -147,6 +250,13 @@ void TexturedSpan(uint32_t* out, int x0, int x1, int32_t u, int32_t v, int32_t d
   const int64_t hiU = M == Mode::Nearest ? s.maxU - 1 : s.maxU, hiV = M == Mode::Nearest ? s.maxV - 1 : s.maxV;
   const bool inside = std::min<int64_t>(u, ue) >= 0 && std::max<int64_t>(u, ue) <= hiU &&
                       std::min<int64_t>(v, ve) >= 0 && std::max<int64_t>(v, ve) <= hiV;
+#if SOFT_SSE2
+  if (M == Mode::Bilinear && fastSpans) {
+    x0 = inside ? BilinearSpan4<Plain, false>(out, x0, x1, u, v, du, dv, s, tint)
+                : BilinearSpan4<Plain, true>(out, x0, x1, u, v, du, dv, s, tint);
+    if (x0 > x1) return;
+  }
+#endif
   if (inside) {
     TexturedSpan<M, Plain, false>(out, x0, x1, u, v, du, dv, s, tint);
   } else {
@@ -596,6 +706,8 @@ void DrawSoftTriangles(const SoftSurface& dst, const SoftClip& clip, const SoftT
     DrawClipped(dst, band(i), texture, vertices, vertexCount, indices, indexCount);
   });
 }
+
+void UseFastSoftSpans(bool on) { fastSpans = on; }
 
 void FillSoft(const SoftSurface& dst, uint32_t argb) {
   for (int y = 0; y < dst.height; ++y) {

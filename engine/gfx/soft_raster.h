@@ -40,5 +40,7 @@ struct SoftVertex {
 void DrawSoftTriangles(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* texture,
                        const SoftVertex* vertices, int vertexCount, const int* indices, int indexCount);
 void FillSoft(const SoftSurface& dst, uint32_t argb);
+// Off: every span is drawn by the plain per-pixel loops (the same pixels; for checking the fast spans).
+void UseFastSoftSpans(bool on);
 
 }  // namespace engine::gfx

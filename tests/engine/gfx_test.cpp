@@ -945,6 +945,82 @@ TEST(SoftRaster, APictureKeptAsRunsKeepsItsExpansionOnlyWhileDrawnScaled) {
   EXPECT_EQ(TexelRuns::KeptBytes(), before);
 }
 
+// The fast spans (several pixels at a time, skipping clear texels, storing opaque ones) give exactly the
+// pixels of the plain per-pixel loops, however a picture is placed, tinted or cut.
+TEST(SoftRaster, FastSpansDrawLikeThePerPixelLoops) {
+  const int w = 301, h = 203;
+  std::vector<uint32_t> tex((w + 2) * (h + 2));
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int y = 0; y < h + 2; ++y) {
+    for (int x = 0; x < w + 2; ++x) {
+      // Bands of clear, opaque and translucent texels, some flat stretches, some noise.
+      const uint32_t kind = (x / 13 + y / 9) % 5, r = next() >> 8;
+      uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : kind == 2 ? (r & 0xFF) : kind == 3 ? 128 : 255 - (x & 0x3F);
+      auto c = [&](uint32_t v) { return a == 0 ? 0 : v % (a + 1); };
+      uint32_t t = a << 24 | c(r) << 16 | c(r >> 5) << 8 | c(r >> 11);
+      if (x % 97 == 5 && a > 0 && a < 255) t |= 0x00FFFFFFu;  // colour above its alpha: still the same sums
+      if (x % 89 == 7 && a == 0) t = 0x00203040u;              // colour without alpha: still left out
+      tex[y * (w + 2) + x] = t;
+    }
+  }
+  struct Case {
+    const char* name;
+    float angle, sx, sy, tx, ty;
+    float u0, v0, u1, v1;
+    SoftClip clip;
+    uint8_t r, g, b, a;
+    bool linear;
+  };
+  const SoftClip screen{0, 0, 640, 480};
+  const Case cases[] = {
+      {"halved", 0, 150.5f, 101.5f, 10, 20, 0, 0, 1, 1, screen, 255, 255, 255, 255, true},
+      {"enlarged", 0, 903, 609, -100, -50, 0, 0, 1, 1, screen, 255, 255, 255, 255, true},
+      {"turned", 0.37f, 420, 300, 110, 90, 0, 0, 1, 1, screen, 255, 255, 255, 255, true},
+      {"turned more, scaled down", 2.1f, 260, 190, 200, 150, 0, 0, 1, 1, screen, 255, 255, 255, 255, true},
+      {"mirrored", 0, -500, 330, 600, 10, 0, 0, 1, 1, screen, 255, 255, 255, 255, true},
+      {"upside down", 0, 480, -350, 40, 400, 0, 0, 1, 1, screen, 255, 255, 255, 255, true},
+      {"reaching past its edges", 0.2f, 600, 460, 20, 10, -0.3f, -0.2f, 1.4f, 1.3f, screen, 255, 255, 255, 255, true},
+      {"far outside", 0.1f, 600, 460, 20, 10, -5, -4, 6, 7, screen, 255, 255, 255, 255, true},
+      {"tinted", 0.3f, 400, 300, 100, 80, 0, 0, 1, 1, screen, 250, 120, 40, 255, true},
+      {"grey tint, faded", -0.6f, 400, 300, 100, 80, 0, 0, 1, 1, screen, 90, 90, 90, 170, true},
+      {"white, translucent", 0, 333, 222, 33, 44, 0, 0, 1, 1, screen, 255, 255, 255, 77, true},
+      {"clipped to odd columns", 0.5f, 500, 400, 60, 30, 0, 0, 1, 1, SoftClip{101, 57, 318, 403}, 255, 255, 255, 255, true},
+      {"narrow", 0.05f, 7, 300, 300, 50, 0, 0, 1, 1, screen, 255, 255, 255, 255, true},
+      {"nearest, turned", 0.8f, 450, 330, 90, 70, 0, 0, 1, 1, screen, 255, 255, 255, 255, false},
+      {"nearest, halved, tinted", 0, 150, 101, 300, 300, 0, 0, 1, 1, screen, 200, 255, 100, 200, false},
+      {"nearest, its own size", 0, 301, 203, 17, 9, 0, 0, 1, 1, screen, 255, 255, 255, 255, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float cs = std::cos(c.angle), sn = std::sin(c.angle);
+    SoftVertex v[4];
+    const float corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+      const float x = (corner[i][0] - 0.5f) * c.sx, y = (corner[i][1] - 0.5f) * c.sy;
+      v[i] = {x * cs - y * sn + c.tx + c.sx / 2, x * sn + y * cs + c.ty + c.sy / 2, c.u0 + (c.u1 - c.u0) * corner[i][0],
+              c.v0 + (c.v1 - c.v0) * corner[i][1], c.r, c.g, c.b, c.a};
+    }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    std::vector<uint32_t> fast(640 * 480);
+    for (size_t i = 0; i < fast.size(); ++i) fast[i] = static_cast<uint32_t>(i * 2654435761u);  // any alpha below
+    std::vector<uint32_t> plain = fast;
+    const std::vector<uint32_t> before = fast;
+    const SoftTexture t{tex.data(), w, h, c.linear};
+    DrawSoftTriangles({fast.data(), 640, 480, 640}, c.clip, &t, v, 4, idx, 6);
+    UseFastSoftSpans(false);
+    DrawSoftTriangles({plain.data(), 640, 480, 640}, c.clip, &t, v, 4, idx, 6);
+    UseFastSoftSpans(true);
+    size_t differ = 0, drawn = 0;
+    for (size_t i = 0; i < fast.size(); ++i) {
+      differ += fast[i] != plain[i];
+      drawn += plain[i] != before[i];
+    }
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(drawn, 500u);
+  }
+}
+
 TEST(SoftRaster, ASmallPictureOfOneColourDrawsLikeAnyPictureOfIt) {
   // The same colour in a picture small enough to be drawn as a solid and in one too large to be checked.
   struct Case {

@@ -237,6 +237,24 @@ Vec2 TextRenderer::MeasureText(std::string_view utf8, float pixelSize, float max
   return size / k;
 }
 
+std::optional<TextRenderer::BlockSize> TextRenderer::SizeOf(float pixelSize, const ScreenRect& box, bool wrap,
+                                                           const Affine2D& toPixels, float scale) {
+  if (scale <= 0) scale = std::sqrt(std::fabs(toPixels.Determinant()));
+  if (!(scale > 0)) return std::nullopt;
+  BlockSize s;
+  s.px = PixelSize(pixelSize, scale);
+  s.k = static_cast<float>(s.px) / pixelSize;
+  s.wrapPx = wrap ? std::max(1, static_cast<int>(std::floor(box.w * s.k))) : 0;
+  return s;
+}
+
+void TextRenderer::Prepare(const Renderer& renderer, std::string_view utf8, float pixelSize, const ScreenRect& box,
+                           HAlign halign, bool wrap, const Affine2D& transform) {
+  if (utf8.empty() || pixelSize <= 0 || chain_.empty()) return;
+  if (const auto size = SizeOf(pixelSize, box, wrap, renderer.View() * transform, 0))
+    Cached(utf8, size->px, size->wrapPx, halign);
+}
+
 void TextRenderer::DrawText(Renderer& renderer, std::string_view utf8, float pixelSize, Color color,
                             const ScreenRect& box, HAlign halign, VAlign valign, bool wrap, float scale) {
   DrawText(renderer, utf8, pixelSize, color, box, halign, valign, wrap, Affine2D::Identity(), scale);
@@ -247,12 +265,10 @@ void TextRenderer::DrawText(Renderer& renderer, std::string_view utf8, float pix
                             const Affine2D& transform, float scale) {
   if (utf8.empty() || pixelSize <= 0 || color.a <= 0 || chain_.empty()) return;
   const Affine2D toPixels = renderer.View() * transform;
-  if (scale <= 0) scale = std::sqrt(std::fabs(toPixels.Determinant()));
-  if (!(scale > 0)) return;
-  const int px = PixelSize(pixelSize, scale);
-  const float k = static_cast<float>(px) / pixelSize;  // block pixels per local unit
-  const int wrapPx = wrap ? std::max(1, static_cast<int>(std::floor(box.w * k))) : 0;
-  const Block& block = Cached(utf8, px, wrapPx, halign);
+  const auto size = SizeOf(pixelSize, box, wrap, toPixels, scale);
+  if (!size) return;
+  const float k = size->k;
+  const Block& block = Cached(utf8, size->px, size->wrapPx, halign);
   if (!block.mono && !block.colour) return;
   const float bw = static_cast<float>(block.width) / k, bh = static_cast<float>(block.height) / k;
   const float fx = halign == HAlign::Left ? 0.f : halign == HAlign::Center ? 0.5f : 1.f;

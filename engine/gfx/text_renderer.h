@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,6 +53,11 @@ class TextRenderer {
   void DrawText(Renderer& renderer, std::string_view utf8, float pixelSize, Color color, const ScreenRect& box,
                 HAlign halign, VAlign valign, bool wrap, const Affine2D& transform, float scale = 0);
 
+  // Rasterises, into the cache, the block that DrawText with the same arguments would draw, and draws
+  // nothing: text laid out ahead, in a frame with time to spare, costs the frame that shows it nothing.
+  void Prepare(const Renderer& renderer, std::string_view utf8, float pixelSize, const ScreenRect& box,
+               HAlign halign, bool wrap, const Affine2D& transform);
+
   void SetCacheBudget(size_t bytes);
   size_t cacheBytes() const { return cacheBytes_; }
   size_t cacheEntries() const { return cache_.size(); }
@@ -71,6 +77,13 @@ class TextRenderer {
   Layout Lay(std::string_view utf8, int px, int wrapPx);
   Block Rasterise(std::string_view utf8, int px, int wrapPx, HAlign halign);
   const Block& Cached(std::string_view utf8, int px, int wrapPx, HAlign halign);
+  // The block's pixel size and wrap width for text drawn through toPixels (scale <= 0: its own).
+  struct BlockSize {
+    int px = 0, wrapPx = 0;
+    float k = 0;  // block pixels per local unit
+  };
+  static std::optional<BlockSize> SizeOf(float pixelSize, const ScreenRect& box, bool wrap, const Affine2D& toPixels,
+                                         float scale);
   void Evict(const std::string* keep);
 
   std::vector<std::unique_ptr<Font>> fonts_;

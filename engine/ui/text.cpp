@@ -5,12 +5,13 @@
 #include "engine/gfx/text_renderer.h"
 
 namespace engine {
-namespace {
-// One text renderer for the process: fonts are found once and rasterised blocks shared.
-gfx::TextRenderer& Fonts() {
+
+gfx::TextRenderer& Text::Fonts() {
   static auto* r = new gfx::TextRenderer();  // never freed: fonts may be used until exit
   return *r;
 }
+
+namespace {
 
 gfx::HAlign HOf(TextAnchor a) {
   switch (a) {
@@ -40,6 +41,12 @@ void Text::Draw(const UIDrawContext& ctx) {
   if (c.a <= 0.001f) return;
   Fonts().DrawText(*ctx.renderer, text_, static_cast<float>(fontSize_), c, gfx::ScreenRect{0, 0, ctx.size.x, ctx.size.y},
                    HOf(alignment_), VOf(alignment_), wrap_, ctx.toScreen);
+}
+
+void Text::Prepare(const UIDrawContext& ctx) const {
+  if (text_.empty() || !ctx.renderer) return;
+  Fonts().Prepare(*ctx.renderer, text_, static_cast<float>(fontSize_), gfx::ScreenRect{0, 0, ctx.size.x, ctx.size.y},
+                  HOf(alignment_), wrap_, ctx.toScreen);
 }
 
 }  // namespace engine

@@ -6,6 +6,10 @@
 
 namespace engine {
 
+namespace gfx {
+class TextRenderer;
+}
+
 enum class TextAnchor {
   UpperLeft, UpperCenter, UpperRight,
   MiddleLeft, MiddleCenter, MiddleRight,
@@ -31,6 +35,10 @@ class Text : public Graphic {
   Vec2 PreferredSize(float maxWidth = 0) const;
 
   void Draw(const UIDrawContext& ctx) override;
+  // One text renderer for the process: fonts are found once and rasterised blocks shared.
+  static gfx::TextRenderer& Fonts();
+  // Lays out, ahead of its first showing, what Draw with this context would draw; draws nothing.
+  void Prepare(const UIDrawContext& ctx) const;
   std::string TypeName() const override { return "Text"; }
 
  private:

@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/skeleton_animation.h"
+#include "engine/ui/text.h"
 #include "engine/world.h"
 #include "engine/world2d/world_renderer.h"
 
@@ -187,6 +188,15 @@ void UISystem::RenderFrame() {
     haveProbe_ = true;
     if (same) {
       changedRun_ = 0;
+      // Nothing to draw: time for one root's texts laid out ahead.
+      while (!idleTexts_.empty()) {
+        const GameObject* root = idleTexts_.front().get();
+        idleTexts_.pop_front();
+        if (root) {
+          PrepareTexts(*root);
+          break;
+        }
+      }
       return;
     }
     ++changedRun_;
@@ -249,6 +259,24 @@ void UISystem::PrefetchPictures(const GameObject& root) {
   for (const SkeletonAnimation* anim : root.GetComponentsInChildren<SkeletonAnimation>(true))
     for (const SpritePtr& s : anim->sprites()) add(s);
   gfx::Texture::Prefetch(std::move(pictures));
+}
+
+void UISystem::PrepareTextsWhenIdle(GameObject& root) { idleTexts_.push_back(Ref<GameObject>(&root)); }
+
+void UISystem::PrepareTexts(const GameObject& root) {
+  if (!renderer_) return;
+  const float scale = renderer_->PixelScale();
+  for (const Text* text : root.GetComponentsInChildren<Text>(true)) {
+    // The context Render gives the text when it is shown where it stands now.
+    const Transform& t = text->gameObject()->transform();
+    const Rect rc = t.rect();
+    UIDrawContext ctx;
+    ctx.renderer = renderer_;
+    ctx.size = {rc.w, rc.h};
+    ctx.pixelScale = scale;
+    ctx.toScreen = kCanvasToScreen * t.WorldMatrix() * gfx::Affine2D{1, 0, 0, -1, rc.x, rc.y + rc.h};
+    text->Prepare(ctx);
+  }
 }
 
 void UISystem::InDrawOrder(const std::vector<Item>& items, std::vector<const Item*>& out) {

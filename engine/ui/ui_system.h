@@ -7,6 +7,7 @@
 
 #include "engine/gfx/affine.h"
 #include "engine/gfx/rects.h"
+#include "engine/object.h"
 #include "engine/ui/event_handlers.h"
 
 namespace engine {
@@ -55,6 +56,9 @@ class UISystem {
   // Starts decoding, off the main thread, the pictures of the images and animations under `root`,
   // hidden ones included: what a panel about to open will show (see Texture::Prefetch).
   static void PrefetchPictures(const GameObject& root);
+  // Lays out the texts under `root`, hidden ones included, in the next frame of a window with time
+  // to spare (one left unchanged, so not drawn): a panel's labels then cost its first frame nothing.
+  void PrepareTextsWhenIdle(GameObject& root);
 
   void LayoutNow();
   void Render();
@@ -103,6 +107,8 @@ class UISystem {
   int inputHook_ = 0, renderHook_ = 0, dueCheck_ = 0;
   UISystem* previous_ = nullptr;
   std::vector<Item> items_;  // reused between frames
+  std::deque<Ref<GameObject>> idleTexts_;  // roots whose texts wait for a frame with time to spare
+  void PrepareTexts(const GameObject& root);
   std::vector<const Item*> order_;
   bool skipUnchanged_ = false;
   bool invalid_ = true;

@@ -56,14 +56,18 @@ bool PressIfUsable(engine::Button* b) {
   return true;
 }
 
-// Once the level's first frame is drawn: the switch's own pictures have the cores to themselves.
+// Once the level's first frame is drawn: the switch's own pictures have the cores to themselves. The
+// panels' texts wait for a frame with nothing to draw.
 engine::Routine PrefetchResultPanels(engine::Ref<UIMgr> mgr) {
   co_await engine::NextFrame();
   co_await engine::WaitForEndOfFrame();
   auto* m = mgr.get();
   if (!m) co_return;
-  if (auto* p = m->winPanel.get()) engine::UISystem::PrefetchPictures(*p->gameObject());
-  if (auto* p = m->failPanel.get()) engine::UISystem::PrefetchPictures(*p->gameObject());
+  for (engine::Component* panel : {static_cast<engine::Component*>(m->winPanel.get()), static_cast<engine::Component*>(m->failPanel.get())}) {
+    if (!panel) continue;
+    engine::UISystem::PrefetchPictures(*panel->gameObject());
+    if (engine::UISystem::HasCurrent()) engine::UISystem::Current().PrepareTextsWhenIdle(*panel->gameObject());
+  }
 }
 }  // namespace
 

@@ -12,6 +12,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/gfx/text_renderer.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
 
@@ -362,6 +364,44 @@ TEST_F(UITest, APanelOverASceneAtRestEqualsTheWholeFrame) {
   strays->drawn = {0.1f, 0.2f, 0.9f, 1};
   panel->SetActive(true);
   frame();
+  auto whole = gfx::Renderer::CreateHeadless(108, 192);
+  ui.SetRenderer(whole.get());
+  ui.Render();
+  ui.SetRenderer(r.get());
+  EXPECT_EQ(r->ReadPixelsRGBA(), whole->ReadPixelsRGBA());
+  ui.SetRenderer(nullptr);
+}
+
+// A hidden panel's texts are laid out in the first frame with nothing to draw; its first showing
+// then lays out nothing, and shows what a fresh frame shows. A panel destroyed before is skipped.
+TEST_F(UITest, AHiddenPanelsTextsAreLaidOutInAnIdleFrame) {
+  auto r = gfx::Renderer::CreateHeadless(108, 192);
+  ui.SetRenderer(r.get());
+  ui.SetSkipUnchangedFrames(true);
+  Box("back", canvas, {0, 0}, {1080, 1920})->GetComponent<Image>()->SetColor({0.9f, 0.8f, 0.7f, 1});
+  auto* gone = GameObject::Create("gone", canvas);
+  auto* panel = GameObject::Create("panel", canvas);
+  for (GameObject* root : {gone, panel}) {
+    auto* label = GameObject::Create("label", root);
+    label->transform().SetSizeDelta({800, 200});
+    auto* text = label->AddComponent<Text>();
+    text->SetText(root == gone ? "不会出现" : "挑战成功");
+    text->SetFontSize(80);
+    root->SetActive(false);
+  }
+  gfx::TextRenderer& fonts = Text::Fonts();
+  if (!fonts.HasFonts()) GTEST_SKIP() << "no font on this machine";
+  world.Step(0.016f);  // drawn
+  ui.PrepareTextsWhenIdle(*gone);
+  ui.PrepareTextsWhenIdle(*panel);
+  GameObject::DestroyImmediate(gone);
+  const size_t before = fonts.cacheEntries();
+  world.Step(0.016f);  // nothing changed: the panel's text is laid out
+  EXPECT_EQ(fonts.cacheEntries(), before + 1);
+  panel->SetActive(true);
+  world.Step(0.016f);
+  ASSERT_TRUE(ui.frameDrawn());
+  EXPECT_EQ(fonts.cacheEntries(), before + 1) << "its first showing laid out nothing more";
   auto whole = gfx::Renderer::CreateHeadless(108, 192);
   ui.SetRenderer(whole.get());
   ui.Render();

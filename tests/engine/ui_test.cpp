@@ -44,6 +44,14 @@ class UITest : public ::testing::Test {
     ui.QueuePointerUp(screen);
     world.Step(0.016f);
   }
+  // The scene drawn whole, afresh, on a picture of its own; `shown` stays the renderer.
+  std::vector<uint8_t> DrawnAfresh(gfx::Renderer* shown, int w, int h) {
+    auto whole = gfx::Renderer::CreateHeadless(w, h);
+    ui.SetRenderer(whole.get());
+    ui.Render();
+    ui.SetRenderer(shown);
+    return whole->ReadPixelsRGBA();
+  }
   World world;
   UISystem ui;
   GameObject* canvas;
@@ -272,11 +280,7 @@ TEST_F(UITest, AFrameMendedWhereItChangedEqualsTheWholeFrame) {
     step.change();
     world.Step(0.016f);
     EXPECT_TRUE(ui.frameDrawn());
-    auto whole = gfx::Renderer::CreateHeadless(108, 192);
-    ui.SetRenderer(whole.get());
-    ui.Render();
-    ui.SetRenderer(r.get());
-    const auto a = r->ReadPixelsRGBA(), b = whole->ReadPixelsRGBA();
+    const auto a = r->ReadPixelsRGBA(), b = DrawnAfresh(r.get(), 108, 192);
     ASSERT_EQ(a.size(), b.size());
     size_t differ = 0;
     for (size_t i = 0; i < a.size(); i += 4) differ += std::memcmp(&a[i], &b[i], 4) != 0;
@@ -342,11 +346,7 @@ TEST_F(UITest, APanelOverASceneAtRestEqualsTheWholeFrame) {
     step.change();
     frame();
     EXPECT_EQ(r->layerFits(), step.fits);
-    auto whole = gfx::Renderer::CreateHeadless(108, 192);
-    ui.SetRenderer(whole.get());
-    ui.Render();
-    ui.SetRenderer(r.get());
-    const auto a = r->ReadPixelsRGBA(), b = whole->ReadPixelsRGBA();
+    const auto a = r->ReadPixelsRGBA(), b = DrawnAfresh(r.get(), 108, 192);
     ASSERT_EQ(a.size(), b.size());
     size_t differ = 0;
     for (size_t i = 0; i < a.size(); i += 4) differ += std::memcmp(&a[i], &b[i], 4) != 0;
@@ -364,11 +364,7 @@ TEST_F(UITest, APanelOverASceneAtRestEqualsTheWholeFrame) {
   strays->drawn = {0.1f, 0.2f, 0.9f, 1};
   panel->SetActive(true);
   frame();
-  auto whole = gfx::Renderer::CreateHeadless(108, 192);
-  ui.SetRenderer(whole.get());
-  ui.Render();
-  ui.SetRenderer(r.get());
-  EXPECT_EQ(r->ReadPixelsRGBA(), whole->ReadPixelsRGBA());
+  EXPECT_EQ(r->ReadPixelsRGBA(), DrawnAfresh(r.get(), 108, 192));
   ui.SetRenderer(nullptr);
 }
 
@@ -402,11 +398,7 @@ TEST_F(UITest, AHiddenPanelsTextsAreLaidOutInAnIdleFrame) {
   world.Step(0.016f);
   ASSERT_TRUE(ui.frameDrawn());
   EXPECT_EQ(fonts.cacheEntries(), before + 1) << "its first showing laid out nothing more";
-  auto whole = gfx::Renderer::CreateHeadless(108, 192);
-  ui.SetRenderer(whole.get());
-  ui.Render();
-  ui.SetRenderer(r.get());
-  EXPECT_EQ(r->ReadPixelsRGBA(), whole->ReadPixelsRGBA());
+  EXPECT_EQ(r->ReadPixelsRGBA(), DrawnAfresh(r.get(), 108, 192));
   ui.SetRenderer(nullptr);
 }
 
@@ -449,11 +441,7 @@ TEST_F(UITest, ASoftwareWindowShowsTheWholeFrameAfterEachMend) {
     const gfx::ScreenRect vp = r->ReferenceViewport();
     const int fw = static_cast<int>(vp.w + 0.5f), fh = static_cast<int>(vp.h + 0.5f);
     const int dx = static_cast<int>(vp.x + 0.5f), dy = static_cast<int>(vp.y + 0.5f);
-    auto whole = gfx::Renderer::CreateHeadless(fw, fh);
-    ui.SetRenderer(whole.get());
-    ui.Render();
-    ui.SetRenderer(r.get());
-    const auto want = whole->ReadPixelsRGBA();
+    const auto want = DrawnAfresh(r.get(), fw, fh);
     SDL_Surface* shown = SDL_GetWindowSurface(r->window());
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(shown->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGB888));

@@ -224,11 +224,11 @@ int Frames() {
     g.ui().SetRenderer(nullptr);
   }
   fs::remove_all(tmp);
-  std::printf("| frame figure (540 x 960) | as the window draws | every frame drawn whole |\n|---|---|---|\n");
-  std::printf("| busiest frame, lobby to ball sort, first entry | %.1f ms | %.1f ms |\n", window.switchMs, whole.switchMs);
-  std::printf("| busiest frame, lobby to ball sort, second entry | %.1f ms | %.1f ms |\n", window.againMs, whole.againMs);
-  std::printf("| busiest frame, win panel opened for the first time | %.1f ms | %.1f ms |\n", window.winMs, whole.winMs);
-  std::printf("| busiest frame, fail panel opened for the first time | %.1f ms | %.1f ms |\n", window.failMs, whole.failMs);
+  std::printf("| frame figure (540 x 960) | as the window draws | every frame drawn whole | aim |\n|---|---|---|---|\n");
+  std::printf("| busiest frame, lobby to ball sort, first entry | %.1f ms | %.1f ms | ≤ 16 ms |\n", window.switchMs, whole.switchMs);
+  std::printf("| busiest frame, lobby to ball sort, second entry | %.1f ms | %.1f ms | ≤ 16 ms |\n", window.againMs, whole.againMs);
+  std::printf("| busiest frame, win panel opened for the first time | %.1f ms | %.1f ms | ≤ 4 ms |\n", window.winMs, whole.winMs);
+  std::printf("| busiest frame, fail panel opened for the first time | %.1f ms | %.1f ms | |\n", window.failMs, whole.failMs);
   std::printf("\n| ball-sort level 14, lobby panel closed, frames per second (1080 x 1920, drawn whole) | %.0f |\n", fps);
   return 0;
 }

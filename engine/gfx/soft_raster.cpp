@@ -264,21 +264,118 @@ void TexturedSpan(uint32_t* out, int x0, int x1, int32_t u, int32_t v, int32_t d
   }
 }
 
-void Triangle(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* tex, const SoftVertex* v0,
-              const SoftVertex* v1, const SoftVertex* v2) {
-  const SoftVertex* vs[3] = {v0, v1, v2};
-  int64_t X[3], Y[3];
+// A triangle's corners in 1/256 pixel, turned to run counter-clockwise; false when it covers no area.
+bool Snap(const SoftVertex* v0, const SoftVertex* v1, const SoftVertex* v2, int64_t X[3], int64_t Y[3],
+          const SoftVertex* vs[3]) {
+  vs[0] = v0;
+  vs[1] = v1;
+  vs[2] = v2;
   for (int i = 0; i < 3; ++i) {
     X[i] = std::llround(std::clamp(vs[i]->x, -kMaxCoord, kMaxCoord) * kOne);
     Y[i] = std::llround(std::clamp(vs[i]->y, -kMaxCoord, kMaxCoord) * kOne);
   }
-  int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-  if (area == 0) return;
+  const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+  if (area == 0) return false;
   if (area < 0) {
     std::swap(X[1], X[2]);
     std::swap(Y[1], Y[2]);
     std::swap(vs[1], vs[2]);
   }
+  return true;
+}
+
+bool UniformTint(const SoftVertex* const vs[3]) {
+  for (int i = 1; i < 3; ++i) {
+    if (vs[i]->r != vs[0]->r || vs[i]->g != vs[0]->g || vs[i]->b != vs[0]->b || vs[i]->a != vs[0]->a) return false;
+  }
+  return true;
+}
+
+bool Sampleable(const SoftTexture& tex) {
+  return tex.width > 0 && tex.height > 0 && tex.width < 32768 && tex.height < 32768;
+}
+
+// Texel coordinates as planes over the pixels, and how they are sampled: filtering changes nothing where
+// there is one texel per pixel with texel centres on pixel centres.
+Mode TexelPlanes(const SoftTexture& tex, const SoftVertex* const vs[3], const double PX[3], const double PY[3], Plane& pu,
+                 Plane& pv) {
+  pu = Plane::Through(PX, PY, vs[0]->u * tex.width, vs[1]->u * tex.width, vs[2]->u * tex.width);
+  pv = Plane::Through(PX, PY, vs[0]->v * tex.height, vs[1]->v * tex.height, vs[2]->v * tex.height);
+  Mode mode = tex.linear ? Mode::Bilinear : Mode::Nearest;
+  if (mode == Mode::Bilinear && std::fabs(pu.dx - 1) < 1e-3 && std::fabs(pu.dy) < 1e-3 && std::fabs(pv.dx) < 1e-3 &&
+      std::fabs(pv.dy - 1) < 1e-3) {
+    const double fu = pu.At(0.5, 0.5), fv = pv.At(0.5, 0.5);
+    if (std::fabs(fu - std::floor(fu) - 0.5) < 1e-3 && std::fabs(fv - std::floor(fv) - 0.5) < 1e-3) mode = Mode::Nearest;
+  }
+  return mode;
+}
+
+// Texel coordinates in 16.16 fixed point; clamped so that far-off values cannot wrap.
+int32_t Fixed(double t) { return static_cast<int32_t>(std::clamp(t * 65536.0, -2e9, 2e9)); }
+
+// A filtered span of a picture kept as runs where the texel row does not change along the span and the
+// column does not fall (an upright picture, scaled, not mirrored): stretches of pixels whose four texels lie
+// in one run of each of the two rows are one colour, worked out once; only the pixels across a run's end are
+// sampled one by one. The same texels, weights and sums as Sampler::Bilinear.
+template <bool Plain>
+void UprightRunsSpan(uint32_t* out, int x0, int x1, int32_t u, int32_t v, int32_t du, const TexelRuns& runs,
+                     int32_t maxU, int32_t maxV, const Tint& tint) {
+  const int w = runs.width(), h = runs.height();
+  const int32_t sv = std::clamp(v, 0, maxV) - 0x8000;
+  const int y = sv >> 16;
+  const uint32_t fy = (static_cast<uint32_t>(sv) >> 8) & 0xFF;
+  // Cursors over a row's runs, moving right only: the run holding a column, and where it stops.
+  struct Cursor {
+    TexelRuns::RowView row;
+    uint32_t k = 0;
+    SOFT_INLINE uint32_t To(int col) {
+      while (row.ends[k] <= col) ++k;
+      return row.colours[k];
+    }
+    int end() const { return row.ends[k]; }
+  };
+  Cursor a0{runs.RowRuns(std::clamp(y, 0, h - 1))}, b0{runs.RowRuns(std::clamp(y + 1, 0, h - 1))};
+  Cursor a1 = a0, b1 = b0;
+  auto emit = [&](uint32_t t, int from, int to) {
+    if ((t >> 24) == 0) return;
+    const uint32_t c = Plain ? t : tint.Apply(t);
+    const uint32_t sa = c >> 24;
+    if (sa == 255) {
+      std::fill(out + from, out + to + 1, c);
+    } else if (sa != 0) {
+      for (int x = from; x <= to; ++x) Blend(out[x], c);
+    }
+  };
+  const int n = x1 - x0 + 1;
+  for (int k = 0; k < n;) {
+    const int32_t uk = static_cast<int32_t>(u + int64_t{k} * du);  // as stepping pixel by pixel gets there
+    const int32_t su = std::clamp(uk, 0, maxU) - 0x8000;
+    const int col = su >> 16;
+    const int ca = std::clamp(col, 0, w - 1), cb = std::clamp(col + 1, 0, w - 1);
+    const uint32_t a = a0.To(ca), b = a1.To(cb), c = b0.To(ca), d = b1.To(cb);
+    if (a0.k != a1.k || b0.k != b1.k) {
+      const uint32_t fx = (static_cast<uint32_t>(su) >> 8) & 0xFF;
+      emit(Lerp4(Lerp4(a, b, fx), Lerp4(c, d, fx), fy), x0 + k, x0 + k);
+      ++k;
+      continue;
+    }
+    // Both columns stay in these runs while column + 1 < end, i.e. while u < (end - 1) + 1/2 in 16.16.
+    const int end = std::min(a0.end(), b0.end());
+    int64_t last = n - 1;
+    if (end < w && du > 0) {
+      const int64_t limit = (int64_t{end - 1} << 16) + 0x8000;
+      last = std::min<int64_t>(last, (limit - uk + du - 1) / du - 1 + k);
+    }
+    emit(Lerp4(a, c, fy), x0 + k, x0 + static_cast<int>(last));
+    k = static_cast<int>(last) + 1;
+  }
+}
+
+void Triangle(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* tex, const SoftVertex* v0,
+              const SoftVertex* v1, const SoftVertex* v2) {
+  const SoftVertex* vs[3];
+  int64_t X[3], Y[3];
+  if (!Snap(v0, v1, v2, X, Y, vs)) return;
   // Edge i runs from vertex i to vertex i+1; inside means a*x + b*y + c + bias >= 0 for all three.
   int64_t ea[3], eb[3], ec[3];
   for (int i = 0; i < 3; ++i) {
@@ -295,12 +392,7 @@ void Triangle(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* t
   if (rowFirst > rowLast) return;
 
   const Tint tint0{vs[0]->r, vs[0]->g, vs[0]->b, vs[0]->a};
-  const bool uniform = [&] {
-    for (int i = 1; i < 3; ++i) {
-      if (vs[i]->r != vs[0]->r || vs[i]->g != vs[0]->g || vs[i]->b != vs[0]->b || vs[i]->a != vs[0]->a) return false;
-    }
-    return true;
-  }();
+  const bool uniform = UniformTint(vs);
   if (uniform && tint0.a == 0) return;
 
   const double PX[3] = {X[0] / double(kOne), X[1] / double(kOne), X[2] / double(kOne)};
@@ -309,20 +401,19 @@ void Triangle(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* t
   bool flat = false;  // a textured triangle whose texture is a single colour
   Plane pu, pv, pr, pg, pb, pa;
   Sampler sampler{};
-  if (tex && tex->premultiplied && tex->width > 0 && tex->height > 0 && tex->width < 32768 && tex->height < 32768) {
+  // Drawn straight from runs: only upright, filtered triangles of one tint come here (UprightRunsOnly).
+  const TexelRuns* uprightRuns = tex && !tex->premultiplied && tex->runs && Sampleable(*tex) ? tex->runs : nullptr;
+  if (uprightRuns) {
+    sampler.maxU = tex->width << 16;
+    sampler.maxV = tex->height << 16;
+    mode = TexelPlanes(*tex, vs, PX, PY, pu, pv);
+  }
+  if (tex && tex->premultiplied && Sampleable(*tex)) {
     sampler.stride = tex->width + 2;
     sampler.px = tex->premultiplied + sampler.stride + 1;
     sampler.maxU = tex->width << 16;
     sampler.maxV = tex->height << 16;
-    pu = Plane::Through(PX, PY, vs[0]->u * tex->width, vs[1]->u * tex->width, vs[2]->u * tex->width);
-    pv = Plane::Through(PX, PY, vs[0]->v * tex->height, vs[1]->v * tex->height, vs[2]->v * tex->height);
-    mode = tex->linear ? Mode::Bilinear : Mode::Nearest;
-    // One texel per pixel with texel centres on pixel centres: filtering would change nothing.
-    if (mode == Mode::Bilinear && std::fabs(pu.dx - 1) < 1e-3 && std::fabs(pu.dy) < 1e-3 && std::fabs(pv.dx) < 1e-3 &&
-        std::fabs(pv.dy - 1) < 1e-3) {
-      const double fu = pu.At(0.5, 0.5), fv = pv.At(0.5, 0.5);
-      if (std::fabs(fu - std::floor(fu) - 0.5) < 1e-3 && std::fabs(fv - std::floor(fv) - 0.5) < 1e-3) mode = Mode::Nearest;
-    }
+    mode = TexelPlanes(*tex, vs, PX, PY, pu, pv);
     // A small picture of one colour throughout (a panel's dim, stretched over the screen): every sample,
     // filtered or not, is that texel, so the triangle is drawn as a solid of it.
     if (uniform && tex->width * tex->height <= kFlatScanTexels) {
@@ -372,13 +463,20 @@ void Triangle(const SoftSurface& dst, const SoftClip& clip, const SoftTexture* t
       }
       continue;
     }
-    // Texel coordinates in 16.16 fixed point, stepped per pixel; clamped so that far-off values cannot wrap.
-    auto fixed = [](double t) { return static_cast<int32_t>(std::clamp(t * 65536.0, -2e9, 2e9)); };
-    int32_t u = fixed(pu.At(cx, cy)), v = fixed(pv.At(cx, cy));
-    const int32_t du = fixed(pu.dx), dv = fixed(pv.dx);
+    // Texel coordinates in 16.16 fixed point, stepped per pixel.
+    int32_t u = Fixed(pu.At(cx, cy)), v = Fixed(pv.At(cx, cy));
+    const int32_t du = Fixed(pu.dx), dv = Fixed(pv.dx);
     // Stepping must not overflow on the way along the span.
     const double uEnd = pu.At(x1 + 0.5, cy) * 65536.0, vEnd = pv.At(x1 + 0.5, cy) * 65536.0;
     if (std::fabs(uEnd) > 2e9 || std::fabs(vEnd) > 2e9) continue;
+    if (uprightRuns) {
+      if (plain) {
+        UprightRunsSpan<true>(out, x0, x1, u, v, du, *uprightRuns, sampler.maxU, sampler.maxV, tint0);
+      } else {
+        UprightRunsSpan<false>(out, x0, x1, u, v, du, *uprightRuns, sampler.maxU, sampler.maxV, tint0);
+      }
+      continue;
+    }
     if (uniform) {
       if (mode == Mode::Nearest && du == 0x10000 && dv == 0 && u >= 0 && v >= 0 && v < sampler.maxV &&
           u + (x1 - x0) * int64_t{0x10000} < sampler.maxU) {
@@ -429,6 +527,38 @@ void DrawClipped(const SoftSurface& dst, const SoftClip& c, const SoftTexture* t
   } else {
     for (int i = 0; i + 2 < vertexCount; i += 3) Triangle(dst, c, texture, &vertices[i], &vertices[i + 1], &vertices[i + 2]);
   }
+}
+
+// Whether every triangle of a draw from runs can be drawn straight from them: filtered, one tint, the texel
+// row the same along each pixel row, the column never falling (upright, scaled, not mirrored). The same
+// set-up as the triangles' own.
+bool UprightRunsOnly(const SoftTexture& tex, const SoftVertex* vertices, int vertexCount, const int* indices,
+                     int indexCount) {
+  if (!tex.linear || !Sampleable(tex) || tex.runs->rows() != tex.height) return false;
+  bool any = false;
+  auto fits = [&](const SoftVertex* v0, const SoftVertex* v1, const SoftVertex* v2) {
+    const SoftVertex* vs[3];
+    int64_t X[3], Y[3];
+    if (!Snap(v0, v1, v2, X, Y, vs)) return true;  // draws nothing
+    if (!UniformTint(vs)) return false;
+    const double PX[3] = {X[0] / double(kOne), X[1] / double(kOne), X[2] / double(kOne)};
+    const double PY[3] = {Y[0] / double(kOne), Y[1] / double(kOne), Y[2] / double(kOne)};
+    Plane pu, pv;
+    if (TexelPlanes(tex, vs, PX, PY, pu, pv) != Mode::Bilinear) return false;
+    any = true;
+    return Fixed(pv.dx) == 0 && Fixed(pu.dx) >= 0;
+  };
+  if (indexCount > 0) {
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+      const int a = indices[i], b = indices[i + 1], d = indices[i + 2];
+      if (a < 0 || b < 0 || d < 0 || a >= vertexCount || b >= vertexCount || d >= vertexCount) continue;
+      if (!fits(&vertices[a], &vertices[b], &vertices[d])) return false;
+    }
+  } else {
+    for (int i = 0; i + 2 < vertexCount; i += 3)
+      if (!fits(&vertices[i], &vertices[i + 1], &vertices[i + 2])) return false;
+  }
+  return any;
 }
 
 // Rows of the clip that the vertices can reach, and how many pixels that box holds.
@@ -661,6 +791,13 @@ void DrawSoftTriangles(const SoftSurface& dst, const SoftClip& clip, const SoftT
     if (const auto copy = OneToOne(*texture, vertices, vertexCount, indices, indexCount)) {
       texture->runs->DropKeptExpansion();
       ParallelFor(static_cast<size_t>(bands), [&](size_t i) { CopyRuns(dst, band(i), *texture, *copy); });
+      return;
+    }
+    // Upright and scaled (a background at the window's size, a panel growing in): straight from the runs.
+    if (fastSpans && UprightRunsOnly(*texture, vertices, vertexCount, indices, indexCount)) {
+      ParallelFor(static_cast<size_t>(bands), [&](size_t i) {
+        DrawClipped(dst, band(i), texture, vertices, vertexCount, indices, indexCount);
+      });
       return;
     }
     // A picture that keeps being drawn scaled or turned (the background of a smaller window, a panel that

@@ -47,6 +47,16 @@ class TexelRuns {
   // Room taken by kept expansions over all pictures, in bytes.
   static size_t KeptBytes();
 
+  // The runs of row y (added already), left to right: each one's texel and where it stops (exclusive).
+  struct RowView {
+    const uint32_t* colours;
+    const uint16_t* ends;
+    uint32_t count;
+  };
+  RowView RowRuns(int y) const {
+    const Row& row = rows_[static_cast<size_t>(y)];
+    return {colours_.data() + row.first, ends_.data() + row.first, row.count};
+  }
   // Texel (x, y) of the picture itself (no border); the point must lie inside.
   uint32_t At(int x, int y) const;
   // Calls f(from, to, texel) for the runs of row y over columns [x0, x1), cut to that stretch, left to right;

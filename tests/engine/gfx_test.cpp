@@ -831,6 +831,14 @@ TEST(SoftRaster, PicturesKeptAsRunsDrawLikeTheirWholeTexels) {
       {"a strip of the picture", 0, 1080, 1200, 0, 0, 0.2f, 0.45f, 0.8f, 0.55f, screen, 255, true},
       {"far outside the picture", 0, 1080, 1920, 0, 0, -2, -3, 3, 4, screen, 255, true},
       {"only its last rows", 0, 1080, 600, 0, 1300, 0, 0.97f, 1, 1, screen, 255, false},
+      // Upright and scaled, filtered: straight from the runs, a stretch of pixels at a time.
+      {"halved", 0, 320, 200, 101, 57, 0, 0, 1, 1, screen, 255, true},
+      {"a little smaller, off by a fraction", 0, 611.3f, 377.7f, 33.4f, 1500.2f, 0, 0, 1, 1, screen, 255, true},
+      {"enlarged a little", 0, 700, 450, 300, 100, 0, 0, 1, 1, screen, 255, true},
+      {"a few pixels wide", 0, 5, 900, 500, 100, 0, 0, 1, 1, screen, 255, true},
+      {"halved, faded", 0, 320, 200, 700, 1600, 0, 0, 1, 1, screen, 70, true},
+      {"halved, past its left and top edges", 0, 400, 300, 100, 100, -0.25f, -0.2f, 1, 1, screen, 255, true},
+      {"upright, cut to odd columns", 0, 900, 700, 50, 50, 0, 0, 1, 1, SoftClip{333, 100, 777, 600}, 255, true},
       // At its own size, upright: straight from the runs, exactly as the triangles' row copy.
       {"one to one, translucent tint", 0, 640, 400, 300, 1000, 0, 0, 1, 1, screen, 90, true},
       {"one to one, nearest, clipped", 0, 640, 400, 300, 1000, 0, 0, 1, 1, SoftClip{350, 1010, 700, 1391}, 255, false},
@@ -875,10 +883,10 @@ TEST(SoftRaster, PicturesKeptAsRunsDrawLikeTheirWholeTexels) {
   }
 }
 
-// A picture kept as runs and drawn scaled keeps its whole expansion from its second such draw on, and
+// A picture kept as runs and drawn turned keeps its whole expansion from its second such draw on, and
 // gives it back when it dies, when it is drawn at its own size again, when it stops being drawn (other
 // pictures drawn meanwhile), and never takes more than the room kept for all.
-TEST(SoftRaster, APictureKeptAsRunsKeepsItsExpansionOnlyWhileDrawnScaled) {
+TEST(SoftRaster, APictureKeptAsRunsKeepsItsExpansionOnlyWhileDrawnTurned) {
   auto make = [](int w, int h) {
     auto runs = std::make_unique<TexelRuns>(w, h);
     std::vector<uint32_t> row(w);
@@ -890,12 +898,14 @@ TEST(SoftRaster, APictureKeptAsRunsKeepsItsExpansionOnlyWhileDrawnScaled) {
   };
   std::vector<uint32_t> px(400 * 300);
   const SoftSurface surface{px.data(), 400, 300, 400};
-  auto draw = [&](const TexelRuns& r, float scale) {
+  // Scaled and slanted a little (not upright, so not drawn straight from the runs), or at its own size.
+  auto draw = [&](const TexelRuns& r, float scale, float slant = 3) {
     const SoftTexture tex{nullptr, r.width(), r.height(), true, &r};
     const float x1 = r.width() * scale, y1 = r.height() * scale;
+    if (scale == 1.f) slant = 0;
     const SoftVertex v[4] = {{0, 0, 0, 0, 255, 255, 255, 255},
-                             {x1, 0, 1, 0, 255, 255, 255, 255},
-                             {x1, y1, 1, 1, 255, 255, 255, 255},
+                             {x1, slant, 1, 0, 255, 255, 255, 255},
+                             {x1, y1 + slant, 1, 1, 255, 255, 255, 255},
                              {0, y1, 0, 1, 255, 255, 255, 255}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     DrawSoftTriangles(surface, {0, 0, 400, 300}, &tex, v, 4, idx, 6);
@@ -903,8 +913,11 @@ TEST(SoftRaster, APictureKeptAsRunsKeepsItsExpansionOnlyWhileDrawnScaled) {
   const size_t before = TexelRuns::KeptBytes();
   const size_t whole = 302 * 202 * sizeof(uint32_t);
   auto pic = make(300, 200);
+  draw(*pic, 0.5f, 0);
+  draw(*pic, 0.5f, 0);
+  EXPECT_EQ(TexelRuns::KeptBytes(), before);  // upright: drawn straight from the runs
   draw(*pic, 0.5f);
-  EXPECT_EQ(TexelRuns::KeptBytes(), before);  // drawn scaled once: nothing kept
+  EXPECT_EQ(TexelRuns::KeptBytes(), before);  // drawn turned once: nothing kept
   draw(*pic, 0.5f);
   EXPECT_EQ(TexelRuns::KeptBytes(), before + whole);
   draw(*pic, 0.7f);

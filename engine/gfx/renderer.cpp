@@ -346,7 +346,7 @@ int64_t Renderer::Gain(size_t from, size_t to) const {
 void Renderer::PlanLayer(bool lastStillShown) {
   plan_.skip = plan_.take = 0;
   plan_.calls.clear();
-  layerFits_ = false;
+  layerFits_ = layerKept_ = false;
   planReady_ = software() && !probeWhole_ && stack_.empty();
   if (!planReady_) return;
   const size_t n = probeCalls_.size();
@@ -432,6 +432,7 @@ void Renderer::TakeLayer(size_t calls) {
   layerCalls_.assign(plan_.calls.begin(), plan_.calls.begin() + calls);
   layerW_ = width_;
   layerH_ = height_;
+  layerKept_ = true;
 }
 
 void Renderer::DropLayer() {

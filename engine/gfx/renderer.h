@@ -122,6 +122,8 @@ class Renderer {
   bool EndLayeredFrame();
   // The last probe's frame began with the kept layer's calls.
   bool layerFits() const { return layerFits_; }
+  // ... or its drawing kept a new layer: whether the next frame may well begin with it too.
+  bool layerInUse() const { return layerFits_ || layerKept_; }
 
   // The current target's pixels, w*h*4 bytes R G B A, rows top to bottom. Read before Present().
   std::vector<uint8_t> ReadPixelsRGBA();
@@ -188,7 +190,7 @@ class Renderer {
   std::vector<uint32_t> layer_;
   std::vector<uint64_t> layerCalls_;
   int layerW_ = 0, layerH_ = 0;
-  bool layerFits_ = false;
+  bool layerFits_ = false, layerKept_ = false;
   // What the last probe found for the drawing that follows it, and where that drawing stands.
   struct LayerPlan {
     size_t skip = 0;                        // calls whose pixels come from the layer

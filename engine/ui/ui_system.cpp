@@ -174,7 +174,7 @@ void UISystem::RenderFrame() {
   // A frame after a sleep (a window that waited for its next pose) is no run of moving frames.
   if (world_.time().unscaledDeltaTime > 2.5f / 60) changedRun_ = 0;
   const bool probe = skipUnchanged_ && !cameras && 
-                     (changedRun_ < kProbeEveryFrame || frame_ % 8 < 2 || renderer_->layerFits());
+                     (changedRun_ < kProbeEveryFrame || frame_ % 8 < 2 || renderer_->layerInUse());
   std::optional<gfx::SoftClip> damage;
   if (probe) {
     renderer_->BeginProbe();

@@ -368,6 +368,33 @@ TEST_F(UITest, APanelOverASceneAtRestEqualsTheWholeFrame) {
   ui.SetRenderer(nullptr);
 }
 
+// A scene that kept moving is probed only now and then; once its bottom comes to rest under a
+// moving top, every frame is probed again and drawn over the kept bottom, and still equals the
+// whole frame drawn afresh.
+TEST_F(UITest, AMovingTopOverABottomComeToRestIsDrawnOverTheKeptBottom) {
+  auto r = gfx::Renderer::CreateHeadless(108, 192);
+  ui.SetRenderer(r.get());
+  ui.SetSkipUnchangedFrames(true);
+  auto* back = Box("back", canvas, {0, 0}, {1080, 1920});
+  auto* top = Box("top", canvas, {0, 0}, {300, 300});
+  top->GetComponent<Image>()->SetColor({0.2f, 0.5f, 0.9f, 0.7f});
+  for (int i = 0; i < 40; ++i) {  // everything moving: past the frames that are all probed
+    back->GetComponent<Image>()->SetColor({0.5f + 0.01f * static_cast<float>(i), 0.8f, 0.7f, 1});
+    top->transform().SetLocalEulerAngles({0, 0, static_cast<float>(i)});
+    world.Step(0.016f);
+  }
+  int overKept = 0;
+  for (int i = 0; i < 16; ++i) {
+    top->transform().SetLocalEulerAngles({0, 0, 50.f + static_cast<float>(i)});
+    world.Step(0.016f);
+    ASSERT_TRUE(ui.frameDrawn());
+    overKept += r->layerFits();
+    ASSERT_EQ(r->ReadPixelsRGBA(), DrawnAfresh(r.get(), 108, 192)) << "frame " << i;
+  }
+  EXPECT_GE(overKept, 14) << "all but the first, which finds the bottom at rest and keeps it";
+  ui.SetRenderer(nullptr);
+}
+
 // A hidden panel's texts are laid out in the first frame with nothing to draw; its first showing
 // then lays out nothing, and shows what a fresh frame shows. A panel destroyed before is skipped.
 TEST_F(UITest, AHiddenPanelsTextsAreLaidOutInAnIdleFrame) {

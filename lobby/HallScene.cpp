@@ -317,7 +317,7 @@ WinPanel* BuildWinPanel(GameObject* root) {
   auto* animGo = ui::Rect("winAnimation", go, {0, 560}, {820, 820});
   auto* anim = animGo->AddComponent<engine::SkeletonAnimation>();
   anim->SetStyle(engine::SkeletonStyle::Win);
-  std::vector<SpritePtr> layers{Ui("UI_Win_Rays"), Ui("UI_Win_Star")};
+  std::vector<SpritePtr> layers{Ui("UI_Win_Ray"), Ui("UI_Win_Star")};
   for (int i = 0; i < 6; ++i) layers.push_back(Ui("UI_Confetti" + std::to_string(i)));
   anim->SetSprites(layers);
   panel->winAnimation = anim;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/easing.h"
 #include "engine/game_object.h"
@@ -342,6 +343,28 @@ struct SkeletonAnimation::Painter {
       }
     }
   }
+  // A picture of one wedge, drawn `count` times round the centre in a single call: pointing right
+  // (angle 0) it has its tip at the middle of its left edge and reaches `length` along, within the
+  // triangle from the tip to its right-hand corners. One small picture stays in the cache where a
+  // whole circle of them would not.
+  void Wedges(const Affine2D& m, const Sprite& sprite, int count, float length, Color col) {
+    col = Mix(col);
+    if (col.a <= 0.002f || count <= 0 || sprite.size.x <= 0) return;
+    Flush();
+    const float half = length * sprite.size.y / sprite.size.x / 2;
+    const gfx::UVRect& uv = sprite.uv;
+    const float vMid = (uv.v0 + uv.v1) / 2;
+    std::vector<gfx::Vertex> v;
+    v.reserve(static_cast<size_t>(count) * 3);
+    for (int k = 0; k < count; ++k) {
+      const Affine2D w = base * m * R(360.f * static_cast<float>(k) / static_cast<float>(count));
+      // y up here, down in the picture: its top edge is the wedge's left side seen from the tip.
+      v.push_back({w.Apply({0, 0}), col, {uv.u0, vMid}});
+      v.push_back({w.Apply({length, half}), col, {uv.u1, uv.v0}});
+      v.push_back({w.Apply({length, -half}), col, {uv.u1, uv.v1}});
+    }
+    renderer.DrawGeometry(sprite.texture.get(), v.data(), static_cast<int>(v.size()), nullptr, 0);
+  }
   // A picture fitted (keeping its aspect) into a box centred at c.
   void Picture(const Affine2D& m, const Sprite& sprite, Vec2 c, Vec2 box, Color col) {
     col = Mix(col);
@@ -498,7 +521,7 @@ void SkeletonAnimation::DrawWin(Painter& p, const std::string& anim, float t, do
   const SpritePtr* star = Layer(1);
   Affine2D rm = R(raysRot) * S(raysScale);
   if (rays) {
-    p.Picture(rm, **rays, {0, 0}, {1, 1}, kWhite);
+    p.Wedges(rm, **rays, 18, 0.5f, kWhite);
   } else if (raysScale > 0) {
     for (int k = 0; k < 12; ++k) {
       float a = k * 30 * kDeg, w = 7.5f * kDeg;

@@ -2,6 +2,7 @@
 // fading through tweens and the drawn looks, on a fixed clock and a headless renderer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -301,6 +302,43 @@ TEST_F(SkeletonDrawTest, SuppliedPicturesReplaceTheDrawnShapes) {
   anim->SetSprites({sprite});
   world.Step(kFrame);
   EXPECT_GT(LitColour(255, 0, 0), 3000);  // the key picture fills most of its 0.9 box: ~90 x 90 pixels
+}
+
+// The win rays come from one wedge picture turned round the circle: every twentieth of the circle
+// holds one ray, half of it lit, whatever the turn.
+TEST_F(SkeletonDrawTest, TheWinRaysAreOneWedgeTurnedRoundTheCircle) {
+  constexpr float kPi = 3.14159265f;
+  auto picture = [](int w, int h, uint8_t r, uint8_t a) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 3] = a;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = gfx::Texture::FromRGBA(w, h, px.data());
+    sprite->size = {static_cast<float>(w), static_cast<float>(h)};
+    return sprite;
+  };
+  // A red wedge 5 degrees each side of its axis (the picture's triangle), stars and confetti clear.
+  anim->SetStyle(SkeletonStyle::Win);
+  anim->SetSprites({picture(400, 70, 255, 255), picture(4, 4, 0, 0), picture(4, 4, 0, 0)});
+  anim->SetAnimation(0, "animation2", true);
+  for (double at : {0.0, 0.37, 1.9}) {
+    SCOPED_TRACE(at);
+    world.Advance(at);
+    world.Step(kFrame);
+    const auto px = renderer->ReadPixelsRGBA();
+    int lit[18] = {}, all[18] = {};
+    for (int y = 190; y < 290; ++y)
+      for (int x = 85; x < 185; ++x) {
+        const float dx = x + 0.5f - 135, dy = y + 0.5f - 240, r = std::hypot(dx, dy);
+        if (r < 12 || r > 46) continue;  // clear of the tip and the fading rim
+        const int bin = static_cast<int>((std::atan2(dy, dx) + kPi) / (2 * kPi) * 18) % 18;
+        ++all[bin];
+        lit[bin] += px[(static_cast<size_t>(y) * 270 + x) * 4] > 127;
+      }
+    for (int b = 0; b < 18; ++b) {
+      EXPECT_GT(lit[b], all[b] * 0.35) << "sector " << b;
+      EXPECT_LT(lit[b], all[b] * 0.65) << "sector " << b;
+    }
+  }
 }
 
 namespace {

@@ -60,20 +60,22 @@ void Star(Picture& pic, double cx, double cy, double size, double deg) {
   PaintWithShadow(pic, layer, 0, 0, 0, size * 0.04, size * 0.04, 0.25);
 }
 
+// One ray: a wedge from (cx, cy) between angles a0 and a1, fading out towards radius r.
+void Ray(cairo_t* cr, double cx, double cy, double r, double a0, double a1, double alpha) {
+  cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+  cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.95, 0.7, alpha);
+  cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.95, 0.7, 0);
+  cairo_new_path(cr);
+  cairo_move_to(cr, cx, cy);
+  cairo_arc(cr, cx, cy, r, a0, a1);
+  cairo_close_path(cr);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
 void Rays(cairo_t* cr, double cx, double cy, double r, int count, double alpha) {
-  for (int i = 0; i < count; ++i) {
-    double a0 = (i - 0.25) * 2 * kPi / count, a1 = (i + 0.25) * 2 * kPi / count;
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-    cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.95, 0.7, alpha);
-    cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.95, 0.7, 0);
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx, cy);
-    cairo_arc(cr, cx, cy, r, a0, a1);
-    cairo_close_path(cr);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-  }
+  for (int i = 0; i < count; ++i) Ray(cr, cx, cy, r, (i - 0.25) * 2 * kPi / count, (i + 0.25) * 2 * kPi / count, alpha);
 }
 
 void Confetti(cairo_t* cr, int kind, double x, double y, double s, double deg, Rgb c) {
@@ -132,9 +134,14 @@ void Panels(Output& out) {
     out.Png(kUi + "UI_WinPanel", pic);
   }
   {
-    Picture pic(1000, 1000);
-    Rays(pic.cr(), 500, 500, 500, 18, 0.8);
-    out.Png(kUi + "UI_Win_Rays", pic);
+    // One of the win panel's 18 rays (a quarter of its 20 degrees each side), which the game turns
+    // round the circle: pointing right, its tip at the middle of the left edge, as long as the picture
+    // is wide, well inside the triangle from the tip to the right-hand corners (6 degrees each side).
+    constexpr int kLength = 500, kHeight = 106;
+    Picture pic(kLength, kHeight);
+    const double half = 0.25 * 2 * kPi / 18;
+    Ray(pic.cr(), 0, kHeight / 2.0, kLength, -half, half, 0.8);
+    out.Png(kUi + "UI_Win_Ray", pic);
   }
   {
     Picture pic(200, 200);

@@ -420,7 +420,11 @@ bool Renderer::FromLayer(uint64_t callHash) {
 void Renderer::RestoreLayer() {
   const SoftClip c = damage_ ? *damage_ : SoftClip{0, 0, width_, height_};
   const int x0 = std::max(0, c.x0), x1 = std::min(width_, c.x1);
-  if (x0 >= x1 || layer_.size() != screen_.size()) return;
+  if (layer_.size() != screen_.size()) {
+    layerBroken_ = true;  // nothing to lay down: the frame is drawn again in full
+    return;
+  }
+  if (x0 >= x1) return;
   for (int y = std::max(0, c.y0); y < std::min(height_, c.y1); ++y) {
     const size_t at = static_cast<size_t>(y) * width_;
     std::copy(layer_.begin() + at + x0, layer_.begin() + at + x1, screen_.begin() + at + x0);

@@ -261,7 +261,13 @@ void UISystem::PrefetchPictures(const GameObject& root) {
   gfx::Texture::Prefetch(std::move(pictures));
 }
 
-void UISystem::PrepareTextsWhenIdle(GameObject& root) { idleTexts_.push_back(Ref<GameObject>(&root)); }
+void UISystem::PrepareTextsWhenIdle(GameObject& root) {
+  // Only a window skips frames; without one nothing would ever take them from the queue.
+  if (!renderer_ || !skipUnchanged_) return;
+  for (const Ref<GameObject>& queued : idleTexts_)
+    if (queued == &root) return;
+  idleTexts_.push_back(Ref<GameObject>(&root));
+}
 
 void UISystem::PrepareTexts(const GameObject& root) {
   if (!renderer_) return;

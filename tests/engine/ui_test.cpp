@@ -44,6 +44,13 @@ class UITest : public ::testing::Test {
     ui.QueuePointerUp(screen);
     world.Step(0.016f);
   }
+  // A small picture drawn as a window draws: unchanged frames skipped, changed ones mended.
+  std::unique_ptr<gfx::Renderer> WindowLike() {
+    auto r = gfx::Renderer::CreateHeadless(108, 192);
+    ui.SetRenderer(r.get());
+    ui.SetSkipUnchangedFrames(true);
+    return r;
+  }
   // The scene drawn whole, afresh, on a picture of its own; `shown` stays the renderer.
   std::vector<uint8_t> DrawnAfresh(gfx::Renderer* shown, int w, int h) {
     auto whole = gfx::Renderer::CreateHeadless(w, h);
@@ -208,9 +215,7 @@ namespace {
 // A window that skips unchanged frames draws only what changed, at once; a scene that keeps
 // moving is drawn every frame.
 TEST_F(UITest, UnchangedFramesAreNotDrawnUntilSomethingChanges) {
-  auto r = gfx::Renderer::CreateHeadless(108, 192);
-  ui.SetRenderer(r.get());
-  ui.SetSkipUnchangedFrames(true);
+  auto r = WindowLike();
   auto* box = Box("box", canvas, {0, 0}, {200, 200});
   auto drawnOver = [&](int frames) {
     int drawn = 0;
@@ -251,9 +256,7 @@ TEST_F(UITest, UnchangedFramesAreNotDrawnUntilSomethingChanges) {
 // A frame that changed in one place is drawn again only there; what the window then holds is,
 // pixel for pixel, the whole frame drawn afresh, through moves, fades, overlaps and clips.
 TEST_F(UITest, AFrameMendedWhereItChangedEqualsTheWholeFrame) {
-  auto r = gfx::Renderer::CreateHeadless(108, 192);
-  ui.SetRenderer(r.get());
-  ui.SetSkipUnchangedFrames(true);
+  auto r = WindowLike();
   auto* back = Box("back", canvas, {0, 0}, {1080, 1920});
   back->GetComponent<Image>()->SetColor({0.9f, 0.8f, 0.7f, 1});
   auto* mover = Box("mover", canvas, {-200, 300}, {150, 120});
@@ -301,9 +304,7 @@ struct Fickle : Image {
 // A panel over a scene at rest draws only itself: the scene under it comes from the frame kept of
 // it. Whatever changes, under the panel or over it, every frame equals the whole frame drawn afresh.
 TEST_F(UITest, APanelOverASceneAtRestEqualsTheWholeFrame) {
-  auto r = gfx::Renderer::CreateHeadless(108, 192);
-  ui.SetRenderer(r.get());
-  ui.SetSkipUnchangedFrames(true);
+  auto r = WindowLike();
   auto* back = Box("back", canvas, {0, 0}, {1080, 1920});
   back->GetComponent<Image>()->SetColor({0.9f, 0.8f, 0.7f, 1});
   auto* tile = Box("tile", canvas, {-200, 300}, {500, 400});
@@ -372,9 +373,7 @@ TEST_F(UITest, APanelOverASceneAtRestEqualsTheWholeFrame) {
 // moving top, every frame is probed again and drawn over the kept bottom, and still equals the
 // whole frame drawn afresh.
 TEST_F(UITest, AMovingTopOverABottomComeToRestIsDrawnOverTheKeptBottom) {
-  auto r = gfx::Renderer::CreateHeadless(108, 192);
-  ui.SetRenderer(r.get());
-  ui.SetSkipUnchangedFrames(true);
+  auto r = WindowLike();
   auto* back = Box("back", canvas, {0, 0}, {1080, 1920});
   auto* top = Box("top", canvas, {0, 0}, {300, 300});
   top->GetComponent<Image>()->SetColor({0.2f, 0.5f, 0.9f, 0.7f});
@@ -398,9 +397,7 @@ TEST_F(UITest, AMovingTopOverABottomComeToRestIsDrawnOverTheKeptBottom) {
 // A hidden panel's texts are laid out in the first frame with nothing to draw; its first showing
 // then lays out nothing, and shows what a fresh frame shows. A panel destroyed before is skipped.
 TEST_F(UITest, AHiddenPanelsTextsAreLaidOutInAnIdleFrame) {
-  auto r = gfx::Renderer::CreateHeadless(108, 192);
-  ui.SetRenderer(r.get());
-  ui.SetSkipUnchangedFrames(true);
+  auto r = WindowLike();
   Box("back", canvas, {0, 0}, {1080, 1920})->GetComponent<Image>()->SetColor({0.9f, 0.8f, 0.7f, 1});
   auto* gone = GameObject::Create("gone", canvas);
   auto* panel = GameObject::Create("panel", canvas);
